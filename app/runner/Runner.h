@@ -1,0 +1,4 @@
+#pragma once
+namespace ashgrove {
+int RunnerMain(int argc, char** argv);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Facts about the device and the process, and the few things the game asks of the operating system.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Application {
+public:
+    static inline std::string version = "0.1.0";
+    static inline std::string productName = "Ashgrove";
+    static inline std::string deviceModel = "Linux PC";
+    static inline std::string operatingSystem = "Linux";
+    static inline std::string graphicsDeviceName = "headless";
+    static inline int systemMemorySize = 8192;  // MB
+    static inline std::string systemLanguage = "English";
+    static inline int targetFrameRate = -1;
+    static inline int vSyncCount = 0;
+    static inline bool screenNeverSleeps = false;
+    static inline bool isMobilePlatform = false;
+    static inline bool isEditor = false;
+    static inline bool isFocused = true;
+    static inline bool quitRequested = false;
+    static inline std::vector<std::string> openedUrls;
+    static inline int screenWidth = 1920;
+    static inline int screenHeight = 1080;
+
+    static void Quit();
+    static void OpenURL(const std::string& url);
+    // The system language from the environment (LANG), as an English language name.
+    static std::string DetectSystemLanguage();
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/core/Format.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine::Format {
+
+std::string Thousands(int64_t value) {
+    bool neg = value < 0;
+    uint64_t v = neg ? static_cast<uint64_t>(-(value + 1)) + 1 : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(v), out;
+    int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[static_cast<size_t>(i)];
+        int left = n - i - 1;
+        if (left > 0 && left % 3 == 0) out += '.';
+    }
+    return neg ? "-" + out : out;
+}
+
+std::string Fixed(double value, int decimals) {
+    if (decimals < 0) decimals = 0;
+    // Round in decimal on the exact binary value: scale, round half to even, then print.
+    double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    double r = std::nearbyint(scaled);
+    // A product like 0.125 * 100 is exact, so a true tie is seen as one.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, r / scale);
+    std::string s = buf;
+    if (s == "-0" || s.rfind("-0.", 0) == 0) {
+        bool allZero = true;
+        for (char c : s) if (c >= '1' && c <= '9') allZero = false;
+        if (allZero) s.erase(0, 1);
+    }
+    return s;
+}
+
+std::string Float(float value) {
+    char buf[32];
+    for (int p = 1; p <= 9; ++p) {
+        std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+
+}  // namespace engine::Format

@@ -1,0 +1,194 @@
+#pragma once
+// Scene objects: a name, tag, layer, active flag, a transform in a tree, and components.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Object;
+class Component;
+
+class Transform {
+public:
+    explicit Transform(Object* owner) : owner_(owner) {}
+
+    Object* gameObject() const { return owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quat::Euler(e); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vector3 forward() const { return rotation() * Vec3::forward; }
+    Vector3 right() const { return rotation() * Vec3::right; }
+    Vector3 up() const { return rotation() * Vec3::up; }
+    void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+
+    void Translate(const Vector3& d, bool worldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void Rotate(const Vector3& axis, float degrees, bool worldSpace = false);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform& target) { LookAt(target.position()); }
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    // Re-parent. With worldPositionStays the world pose is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Child by name, or a path of names separated by "/".
+    Transform* Find(const std::string& path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    void DetachChildren();
+    std::string Path() const;
+
+private:
+    friend class Object;
+    friend class Runtime;
+    Object* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.f};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1.f};
+};
+
+struct Scene;
+
+class Object : public Live {
+public:
+    explicit Object(std::string name = "GameObject");
+    ~Object();
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    // Set when the object was built from a template: its path and a stable integer id.
+    std::string templatePath;
+    int templateId = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+    int sceneHandle() const { return sceneHandle_; }
+    bool keptAcrossScenes() const;
+    // Moves a root object (detaching it from its parent first) into the set that survives scene loads.
+    void KeepAcrossScenes();
+
+    template <class T>
+    T* AddComponent() {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> c) { return AttachComponent(std::move(c)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLiveComponent(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    bool TryGetComponent(T*& out) const {
+        out = GetComponent<T>();
+        return out != nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLiveComponent(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* ch : transform_.children())
+            if (auto* t = ch->gameObject()->template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) {
+        for (Transform* t = &transform_; t; t = t->parent()) {
+            Object* o = t->gameObject();
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (auto* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Building an object tree from content is done with the callbacks held back (see Runtime).
+    static Object* Create(const std::string& name, Transform* parent = nullptr);
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Component;
+    Component* AttachComponent(std::unique_ptr<Component> c);
+    static bool IsLiveComponent(const Component* c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* c : GetComponents<T>()) out.push_back(c);
+        for (auto* ch : transform_.children()) ch->gameObject()->template CollectInChildren<T>(out, includeInactive);
+    }
+    void MarkDeadTree();
+
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    int sceneHandle_ = 0;
+};
+
+}  // namespace engine

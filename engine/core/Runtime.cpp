@@ -1,0 +1,620 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Runtime& Runtime::Get() {
+    static Runtime r;
+    return r;
+}
+
+void Runtime::LogFailure(const Component* c, const char* what, const char* message) {
+    std::string who = c ? c->TypeName() : "Runtime";
+    std::string on = c && c->gameObject() ? " on '" + c->gameObject()->name + "'" : "";
+    Log::Error("[" + who + "] " + what + on + " failed: " + message);
+}
+
+// ---- objects and components ----
+
+Object* Runtime::CreateObject(const std::string& name, Transform* parent) {
+    auto o = std::make_unique<Object>(name);
+    Object* raw = o.get();
+    raw->sceneHandle_ = activeSceneHandle;
+    objects_.push_back(std::move(o));
+    if (parent) {
+        raw->transform_.parent_ = parent;
+        parent->children_.push_back(&raw->transform_);
+        raw->sceneHandle_ = parent->owner_->sceneHandle_;
+        raw->activeInHierarchy_ = parent->owner_->activeInHierarchy_;
+    }
+    return raw;
+}
+
+size_t Runtime::componentCount() const {
+    size_t n = 0;
+    for (auto* c : components_)
+        if (c) ++n;
+    return n;
+}
+
+void Runtime::OnComponentAdded(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+    componentsDirty_ = true;
+    if (constructionDepth_ > 0) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    Object* o = c->object_;
+    if (o->activeInHierarchy()) {
+        c->awoken_ = true;
+        Guard(c, "Awake", [&] { c->Awake(); });
+        if (c->alive() && c->enabled_ && o->activeInHierarchy() && !c->enabledState_) {
+            c->enabledState_ = true;
+            Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        }
+    }
+}
+
+void Runtime::BeginConstruction() { ++constructionDepth_; }
+
+void Runtime::EndConstruction() {
+    if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
+    auto pending = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    // Object by object, in the order they were built: Awake then OnEnable of each component.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        if (!c->alive() || c->awoken_) continue;
+        if (!c->object_->activeInHierarchy()) continue;  // wakes when first activated
+        c->awoken_ = true;
+        Guard(c, "Awake", [&] { c->Awake(); });
+        if (c->alive() && c->enabled_ && c->object_->activeInHierarchy() && !c->enabledState_) {
+            c->enabledState_ = true;
+            Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        }
+    }
+}
+
+void Runtime::CallDisable(Component* c) {
+    if (!c->enabledState_) return;
+    c->enabledState_ = false;
+    Guard(c, "OnDisable", [&] { c->OnDisable(); });
+}
+
+void Runtime::UpdateActivation(Object* root) {
+    if (constructionDepth_ > 0) {
+        // Only the flags change while content is being built; callbacks come at the end.
+        std::function<void(Object*, bool)> flags = [&](Object* o, bool parentActive) {
+            o->activeInHierarchy_ = parentActive && o->activeSelf_;
+            for (auto* ch : o->transform_.children_) flags(ch->owner_, o->activeInHierarchy_);
+        };
+        Object* p = root->transform_.parent_ ? root->transform_.parent_->owner_ : nullptr;
+        flags(root, p ? p->activeInHierarchy_ : true);
+        return;
+    }
+    std::function<void(Object*, bool)> visit = [&](Object* o, bool parentActive) {
+        if (!o->alive()) return;
+        bool was = o->activeInHierarchy_;
+        bool now = parentActive && o->activeSelf_;
+        o->activeInHierarchy_ = now;
+        if (was != now || now) {
+            // Snapshot: callbacks may add components.
+            size_t n = o->components_.size();
+            for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->alive()) continue;
+                if (now) {
+                    if (!c->awoken_) {
+                        c->awoken_ = true;
+                        Guard(c, "Awake", [&] { c->Awake(); });
+                    }
+                    if (c->alive() && c->enabled_ && o->activeInHierarchy_ && !c->enabledState_) {
+                        c->enabledState_ = true;
+                        Guard(c, "OnEnable", [&] { c->OnEnable(); });
+                    }
+                } else if (was) {
+                    CallDisable(c);
+                    StopRoutines(c);  // deactivation ends the object's routines
+                }
+            }
+            if (was != now) componentsDirty_ = true;
+        }
+        auto kids = o->transform_.children_;
+        for (auto* ch : kids) visit(ch->owner_, o->activeInHierarchy_);
+    };
+    Object* p = root->transform_.parent_ ? root->transform_.parent_->owner_ : nullptr;
+    visit(root, p ? p->activeInHierarchy_ : true);
+}
+
+void Runtime::SetComponentEnabled(Component* c, bool on) {
+    componentsDirty_ = true;
+    if (constructionDepth_ > 0 || !c->alive()) return;
+    Object* o = c->object_;
+    if (on) {
+        if (o->activeInHierarchy() && c->awoken_ && !c->enabledState_) {
+            c->enabledState_ = true;
+            Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        }
+    } else {
+        CallDisable(c);
+    }
+}
+
+void Runtime::DestroyObject(Object* o, float delay) {
+    if (!o || !o->alive()) return;
+    if (delay > 0.f) {
+        delayed_.push_back({Ref<Object>(o), {}, Time::time + delay});
+        return;
+    }
+    // Dead at once for every later check; callbacks and freeing come at the end of the frame.
+    std::function<void(Object*)> mark = [&](Object* x) {
+        for (auto& c : x->components_) {
+            if (!c->alive()) continue;
+            StopRoutines(c.get());
+            CancelInvokes(c.get(), nullptr);
+            c->destroyed_ = true;
+            c->MarkDead();
+        }
+        x->destroyed_ = true;
+        x->MarkDead();
+        for (auto* ch : x->transform_.children_) mark(ch->owner_);
+    };
+    mark(o);
+    destroyQueue_.push_back(o);
+    if (!inFrame_) FinishDestroy();
+}
+
+void Runtime::DestroyComponent(Component* c, float delay) {
+    if (!c || !c->alive()) return;
+    if (delay > 0.f) {
+        delayed_.push_back({{}, Ref<Component>(c), Time::time + delay});
+        return;
+    }
+    StopRoutines(c);
+    CancelInvokes(c, nullptr);
+    c->destroyed_ = true;
+    c->MarkDead();
+    componentDestroyQueue_.push_back(c);
+    if (!inFrame_) FinishDestroy();
+}
+
+void Runtime::FreeObject(Object* o) {
+    // Callbacks first (children before their parent is gone), then memory.
+    std::function<void(Object*)> callbacks = [&](Object* x) {
+        for (auto& c : x->components_) {
+            CallDisable(c.get());
+            if (c->awoken_) {
+                c->awoken_ = false;
+                Component* raw = c.get();
+                Guard(raw, "OnDestroy", [&] { raw->OnDestroy(); });
+            }
+        }
+        auto kids = x->transform_.children_;
+        for (auto* ch : kids) callbacks(ch->owner_);
+    };
+    callbacks(o);
+    std::vector<Object*> all;
+    std::function<void(Object*)> collect = [&](Object* x) {
+        all.push_back(x);
+        for (auto* ch : x->transform_.children_) collect(ch->owner_);
+    };
+    collect(o);
+    if (o->transform_.parent_) std::erase(o->transform_.parent_->children_, &o->transform_);
+    o->transform_.parent_ = nullptr;
+    for (Object* x : all) {
+        for (auto& c : x->components_) {
+            auto it = std::find(components_.begin(), components_.end(), c.get());
+            if (it != components_.end()) *it = nullptr;
+            std::erase(pendingStart_, c.get());
+            std::erase(pendingAwake_, c.get());
+        }
+        x->transform_.children_.clear();
+        x->components_.clear();
+    }
+    std::erase_if(objects_, [&](const std::unique_ptr<Object>& p) {
+        return std::find(all.begin(), all.end(), p.get()) != all.end();
+    });
+    componentsDirty_ = true;
+}
+
+void Runtime::FinishDestroy() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            Object* o = c->object_;
+            if (o->destroyed_) continue;  // goes with its object
+            CallDisable(c);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+            auto it = std::find(components_.begin(), components_.end(), c);
+            if (it != components_.end()) *it = nullptr;
+            std::erase(pendingStart_, c);
+            std::erase(pendingAwake_, c);
+            std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Object* o : objs) {
+            // Skip one whose ancestor was queued too (it went with the ancestor).
+            bool present = std::any_of(objects_.begin(), objects_.end(),
+                                       [o](const std::unique_ptr<Object>& p) { return p.get() == o; });
+            if (present) FreeObject(o);
+        }
+    }
+    RemoveDeadComponents();
+}
+
+void Runtime::RemoveDeadComponents() {
+    if (std::find(components_.begin(), components_.end(), nullptr) != components_.end())
+        std::erase(components_, nullptr);
+}
+
+void Runtime::DestroyScene(int sceneHandle) {
+    std::vector<Object*> roots = RootObjects(sceneHandle);
+    for (Object* o : roots) DestroyObject(o, 0.f);
+    bool was = inFrame_;
+    inFrame_ = false;
+    FinishDestroy();
+    inFrame_ = was;
+}
+
+std::vector<Object*> Runtime::RootObjects(int sceneHandle) const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_ && o->sceneHandle_ == sceneHandle && o->alive()) out.push_back(o.get());
+    return out;
+}
+
+Object* Runtime::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (o->alive() && o->activeInHierarchy() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> Runtime::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (o->alive() && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+Object* Runtime::Find(const std::string& nameOrPath) const {
+    std::string path = nameOrPath;
+    if (!path.empty() && path[0] == '/') path.erase(0, 1);
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        if (slash == std::string::npos) {
+            if (o->name == first) return o.get();
+        } else if (!o->transform_.parent_ && o->name == first) {
+            if (Transform* t = o->transform_.Find(path.substr(slash + 1)))
+                if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// ---- routines and delayed calls ----
+
+uint64_t Runtime::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.valid()) return 0;
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->owner = Ref<Component>(owner);
+    entry->ownerRaw = owner;
+    entry->root = routine.Release();
+    entry->current = entry->root;
+    entry->root.promise().entry = entry.get();
+    RoutineEntry* raw = entry.get();
+    routines_.push_back(std::move(entry));
+    // Runs at once up to its first wait.
+    ResumeRoutine(raw);
+    return raw->id;
+}
+
+void Runtime::ResumeRoutine(RoutineEntry* e) {
+    if (e->finished) return;
+    e->wait = WaitState{};
+    Routine::Handle h = e->current;
+    try {
+        h.resume();
+    } catch (const std::exception& ex) {
+        LogFailure(e->ownerRaw, "routine", ex.what());
+        e->finished = true;
+    }
+    // An exception thrown inside the coroutine body is stored in its promise; report it.
+    if (e->finished || e->current.done()) {
+        for (Routine::Handle x = e->current; x; x = x.promise().parent) {
+            if (x.promise().error) {
+                try {
+                    std::rethrow_exception(x.promise().error);
+                } catch (const std::exception& ex) {
+                    LogFailure(e->owner.Get(), "routine", ex.what());
+                } catch (...) {
+                    LogFailure(e->owner.Get(), "routine", "unknown error");
+                }
+                x.promise().error = nullptr;
+                e->finished = true;
+            }
+            if (x == e->root) break;
+        }
+    }
+}
+
+void Runtime::StopRoutine(uint64_t id) {
+    for (auto& e : routines_)
+        if (e->id == id && !e->finished) {
+            e->finished = true;
+            e->wait = WaitState{};
+        }
+}
+
+void Runtime::StopRoutines(const Component* owner) {
+    for (auto& e : routines_)
+        if (e->ownerRaw == owner && !e->finished) {
+            e->finished = true;
+            e->wait = WaitState{};
+        }
+}
+
+bool Runtime::IsRoutineRunning(uint64_t id) const {
+    for (auto& e : routines_)
+        if (e->id == id) return !e->finished;
+    return false;
+}
+
+void Runtime::RunRoutines(WaitKind phase) {
+    // Routines started during this pass wait for the next one.
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->finished) continue;
+        if (!e->owner) {  // owner destroyed
+            e->finished = true;
+            continue;
+        }
+        bool due = false;
+        const WaitState& w = e->wait;
+        if (phase == WaitKind::EndOfFrame) {
+            due = w.kind == WaitKind::EndOfFrame;
+        } else if (phase == WaitKind::FixedUpdate) {
+            due = w.kind == WaitKind::FixedUpdate;
+        } else {
+            switch (w.kind) {
+                case WaitKind::None:
+                case WaitKind::NextFrame: due = static_cast<double>(Time::frameCount) > w.until; break;
+                case WaitKind::Seconds: due = Time::time >= w.until; break;
+                case WaitKind::Realtime: due = Time::unscaledTime >= w.until; break;
+                case WaitKind::Until: {
+                    bool r = false;
+                    Guard(e->ownerRaw, "routine condition", [&] { r = w.predicate && w.predicate(); });
+                    due = r;
+                    break;
+                }
+                case WaitKind::Async: due = !w.operation || w.operation->isDone; break;
+                default: break;
+            }
+        }
+        if (due) ResumeRoutine(e);
+    }
+    // Drop finished entries (their frames are destroyed with the root).
+    if (phase != WaitKind::FixedUpdate) {
+        for (auto& e : routines_)
+            if (e->finished && e->root) {
+                auto root = e->root;
+                e->root = nullptr;
+                root.destroy();
+            }
+        std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->root; });
+    }
+}
+
+void Runtime::AddInvoke(Component* owner, const std::string& method, float delay, float rate) {
+    invokes_.push_back({Ref<Component>(owner), owner, method, Time::time + std::max(0.f, delay), rate});
+}
+
+void Runtime::CancelInvokes(const Component* owner, const std::string* method) {
+    for (auto& i : invokes_)
+        if (i.ownerRaw == owner && (!method || i.method == *method)) i.cancelled = true;
+}
+
+bool Runtime::IsInvoking(const Component* owner, const std::string& method) const {
+    for (auto& i : invokes_)
+        if (!i.cancelled && i.ownerRaw == owner && i.method == method) return true;
+    return false;
+}
+
+void Runtime::RunInvokes() {
+    size_t n = invokes_.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (invokes_[k].cancelled) continue;
+        if (Time::time < invokes_[k].due) continue;
+        Component* c = invokes_[k].owner.Get();
+        if (!c) {
+            invokes_[k].cancelled = true;
+            continue;
+        }
+        std::string method = invokes_[k].method;
+        if (invokes_[k].rate > 0.f)
+            invokes_[k].due += invokes_[k].rate;
+        else
+            invokes_[k].cancelled = true;
+        if (c->isActiveAndEnabled() || invokes_[k].rate <= 0.f) TypeRegistry::Call(*c, method);
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& i) { return i.cancelled; });
+}
+
+// ---- the frame ----
+
+void Runtime::AddSystem(System* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+
+void Runtime::RemoveSystem(System* s) { std::erase(systems_, s); }
+
+void Runtime::RunStarts() {
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    // Start once, before the first Update, for every component that is enabled on an active object.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || !c->alive() || !c->awoken_ || !c->enabledState_) continue;
+        c->started_ = true;
+        pendingStart_[i] = nullptr;
+        Guard(c, "Start", [&] { c->Start(); });
+    }
+    std::erase(pendingStart_, nullptr);
+    if (!pendingStart_.empty()) componentsDirty_ = true;
+}
+
+void Runtime::Step(float dt) {
+    if (dt < 0.f) dt = 0.f;
+    inFrame_ = true;
+    Time::frameCount++;
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = std::min(dt, Time::maximumDeltaTime) * Time::timeScale;
+    Time::unscaledTime += dt;
+    Time::realtimeSinceStartup += dt;
+    Time::time += Time::deltaTime;
+
+    MainThread::Drain();
+    for (auto* s : systems_) s->OnInput();
+
+    // Fixed steps follow scaled time, so none run while the game is paused.
+    RunStarts();
+    fixedAccumulator_ += Time::deltaTime;
+    int steps = 0;
+    while (Time::fixedDeltaTime > 0.f && fixedAccumulator_ >= Time::fixedDeltaTime - 1e-7 && steps < 8) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        ++steps;
+        float frameDelta = Time::deltaTime;
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        }
+        for (auto* s : systems_) s->OnFixedStep(Time::fixedDeltaTime);
+        RunRoutines(WaitKind::FixedUpdate);
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = frameDelta;
+    }
+    if (steps == 8) fixedAccumulator_ = 0.0;
+
+    RunStarts();
+    {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "Update", [&] { c->Update(); });
+        }
+    }
+    RunRoutines(WaitKind::None);
+    RunInvokes();
+    for (auto* s : systems_) s->OnAnimation(Time::deltaTime);
+    for (auto* s : systems_) s->OnNavigation(Time::deltaTime);
+    {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+        }
+    }
+    for (auto* s : systems_) s->OnAfterLateUpdate();
+    SceneManager::ProcessFrame();
+    RunRoutines(WaitKind::EndOfFrame);
+    for (auto* s : systems_) s->OnEndOfFrame();
+
+    // Delayed destruction whose time has come, then everything destroyed this frame.
+    if (!delayed_.empty()) {
+        auto due = delayed_;
+        delayed_.clear();
+        for (auto& d : due) {
+            if (Time::time >= d.due) {
+                if (Object* o = d.object.Get()) DestroyObject(o, 0.f);
+                if (Component* c = d.component.Get()) DestroyComponent(c, 0.f);
+            } else if (d.object || d.component) {
+                delayed_.push_back(d);
+            }
+        }
+    }
+    inFrame_ = false;
+    FinishDestroy();
+}
+
+void Runtime::RunFor(double seconds, float step) {
+    int frames = static_cast<int>(std::ceil(seconds / step - 1e-6));
+    RunFrames(frames, step);
+}
+
+void Runtime::RunFrames(int frames, float step) {
+    for (int i = 0; i < frames; ++i) Step(step);
+}
+
+void Runtime::SendApplicationPause(bool paused) {
+    auto comps = components_;
+    for (auto* c : comps)
+        if (c && c->alive() && c->awoken_) Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    onApplicationPause.Invoke(paused);
+}
+
+void Runtime::SendApplicationFocus(bool focused) {
+    auto comps = components_;
+    for (auto* c : comps)
+        if (c && c->alive() && c->awoken_) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+    onApplicationFocus.Invoke(focused);
+}
+
+void Runtime::SendApplicationQuit() {
+    auto comps = components_;
+    for (auto* c : comps)
+        if (c && c->alive() && c->awoken_) Guard(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    onApplicationQuit.Invoke();
+}
+
+void Runtime::Reset() {
+    onBeforeReset.Invoke();
+    bool was = inFrame_;
+    inFrame_ = true;
+    std::vector<Object*> roots;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_) roots.push_back(o.get());
+    for (Object* o : roots) DestroyObject(o, 0.f);
+    inFrame_ = false;
+    FinishDestroy();
+    inFrame_ = was;
+    for (auto& e : routines_)
+        if (e->root) e->root.destroy();
+    routines_.clear();
+    invokes_.clear();
+    delayed_.clear();
+    objects_.clear();
+    components_.clear();
+    pendingStart_.clear();
+    pendingAwake_.clear();
+    constructionDepth_ = 0;
+    fixedAccumulator_ = 0.0;
+    componentsDirty_ = false;
+    auto systems = systems_;
+    for (auto* s : systems) s->OnReset();
+    SceneManager::Reset();
+    Time::Reset();
+    inFrame_ = false;
+}
+
+}  // namespace engine
