@@ -237,6 +237,8 @@ Component* Object::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
+Component* Object::AddComponent(std::unique_ptr<Component> c) { return AttachComponent(std::move(c)); }
+
 bool Object::IsLiveComponent(const Component* c) { return c->alive(); }
 
 }  // namespace engine

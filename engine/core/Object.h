@@ -121,7 +121,7 @@ public:
         AttachComponent(std::move(c));
         return raw;
     }
-    Component* AddComponent(std::unique_ptr<Component> c) { return AttachComponent(std::move(c)); }
+    Component* AddComponent(std::unique_ptr<Component> c);
 
     template <class T>
     T* GetComponent() const {

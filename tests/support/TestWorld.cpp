@@ -1,0 +1,40 @@
+#include "tests/support/TestWorld.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+
+namespace testing_support {
+
+std::filesystem::path MakeTempDir(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    auto base = std::filesystem::temp_directory_path();
+    std::random_device rd;
+    for (;;) {
+        auto p = base / (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                         std::to_string(rd() % 100000));
+        if (std::filesystem::create_directories(p)) return p;
+    }
+}
+
+void TestWorld::SetUp() {
+    rt().Reset();
+    engine::Log::Clear();
+    engine::Random::InitState(1234);
+    engine::Clock::Set(engine::DateTime::FromUnixSeconds(1'800'000'000.0), 3 * 3600);
+    dataDir = MakeTempDir("ashgrove-test");
+    ::setenv("ASHGROVE_DATA_DIR", dataDir.c_str(), 1);
+}
+
+void TestWorld::TearDown() {
+    rt().Reset();
+    engine::Clock::UseSystemClock();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+std::string TestWorld::Fixture(const std::string& relative) {
+    return std::string(ASHGROVE_TEST_FIXTURES) + "/" + relative;
+}
+
+}  // namespace testing_support
