@@ -15,7 +15,7 @@ void LoadContext::DeferReference(const std::string& path, RefSetter setter) {
     std::string where;
     if (current) where = current->transform().Path();
     if (!field.empty()) where += "." + field;
-    deferred_.push_back({current, path, where, std::move(setter)});
+    deferred_.push_back({current, scope, path, where, std::move(setter)});
 }
 
 void LoadContext::Resolve(const Lookup& lookup) {
@@ -24,7 +24,7 @@ void LoadContext::Resolve(const Lookup& lookup) {
     for (auto& d : pending) {
         Object* o = nullptr;
         Component* c = nullptr;
-        if (!lookup(d.from, d.path, o, c)) {
+        if (!lookup(d.from, d.scope, d.path, o, c)) {
             errors_.push_back(file + ": " + d.where + ": missing reference '" + d.path + "'");
             continue;
         }

@@ -16,6 +16,7 @@ public:
 
     std::string file;        // for messages
     Object* current = nullptr;  // the object whose components are being read
+    Object* scope = nullptr;    // root of the file being read: what "~/" names
     std::string field;       // the field being read, for messages
 
     void Error(const std::string& message);
@@ -26,13 +27,14 @@ public:
     void DeferReference(const std::string& path, RefSetter setter);
     // Resolves every queued reference. `lookup` finds a path relative to an object; it returns
     // false when the path names nothing.
-    using Lookup = std::function<bool(Object* from, const std::string& path, Object*& obj, Component*& comp)>;
+    using Lookup = std::function<bool(Object* from, Object* scope, const std::string& path, Object*& obj, Component*& comp)>;
     void Resolve(const Lookup& lookup);
     bool hasDeferred() const { return !deferred_.empty(); }
 
 private:
     struct Deferred {
         Object* from;
+        Object* scope;
         std::string path;
         std::string where;
         RefSetter setter;

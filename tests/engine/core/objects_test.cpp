@@ -1,0 +1,182 @@
+#include "engine/core/Event.h"
+#include "engine/core/Format.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+class Objects : public testing_support::TestWorld {};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST_F(Objects, TransformWorldAndLocalPoseAndReparenting) {
+    Object* p = Object::Create("P");
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetEulerAngles({0, 90, 0});
+    p->transform().SetLocalScale({2, 2, 2});
+    Object* c = Object::Create("C", &p->transform());
+    c->transform().SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform().position(), {12, 0, 0});
+    ExpectNear(c->transform().forward(), {1, 0, 0});
+    // Keep the world pose.
+    c->transform().SetParent(nullptr, true);
+    ExpectNear(c->transform().position(), {12, 0, 0});
+    ExpectNear(c->transform().localScale(), {2, 2, 2});
+    // Keep the local pose.
+    c->transform().SetParent(&p->transform(), false);
+    ExpectNear(c->transform().localPosition(), {12, 0, 0});
+    ExpectNear(c->transform().position(), {10 + 0, 0, -24});
+    ExpectNear(p->transform().InverseTransformPoint(c->transform().position()), {12, 0, 0});
+}
+
+TEST_F(Objects, EulerAnglesAreReportedInZeroTo360) {
+    struct Case { Vector3 in, out; };
+    for (auto [in, out] : std::vector<Case>{{{-10, 0, 0}, {350, 0, 0}},
+                                            {{0, -90, 0}, {0, 270, 0}},
+                                            {{30, 45, 60}, {30, 45, 60}},
+                                            {{0, 725, 0}, {0, 5, 0}}}) {
+        ExpectNear(Quat::EulerAngles(Quat::Euler(in)), out, 2e-3f);
+    }
+}
+
+TEST_F(Objects, SiblingOrderAndChildren) {
+    Object* p = Object::Create("P");
+    Object* a = Object::Create("A", &p->transform());
+    Object* b = Object::Create("B", &p->transform());
+    Object* c = Object::Create("C", &p->transform());
+    c->transform().SetSiblingIndex(0);
+    EXPECT_EQ(p->transform().GetChild(0), &c->transform());
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+    b->transform().SetAsFirstSibling();
+    EXPECT_EQ(p->transform().GetChild(0)->gameObject(), b);
+    EXPECT_EQ(p->transform().childCount(), 3);
+    a->transform().SetParent(&c->transform());
+    EXPECT_EQ(p->transform().childCount(), 2);
+    p->transform().SetParent(&a->transform());  // would make a cycle
+    EXPECT_EQ(p->transform().parent(), nullptr);
+}
+
+TEST_F(Objects, EventsRaiseInOrderAndTolerateChangesDuringRaise) {
+    Event<int> ev;
+    std::vector<std::string> seen;
+    int second = 0;
+    ev.Add([&](int v) { seen.push_back("a" + std::to_string(v)); });
+    second = ev.Add([&](int v) {
+        seen.push_back("b" + std::to_string(v));
+        ev.Remove(second);
+        ev.Add([&](int w) { seen.push_back("late" + std::to_string(w)); });
+    });
+    int third = ev.Add([&](int v) { seen.push_back("c" + std::to_string(v)); });
+    ev.Invoke(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1", "c1"}));
+    seen.clear();
+    ev.Remove(third);
+    ev.Invoke(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a2", "late2"}));
+    // A listener bound to a destroyed owner is skipped.
+    Object* o = Object::Create("O");
+    struct L : Component {
+        int n = 0;
+        void On(int) { ++n; }
+    };
+    auto* l = o->AddComponent<L>();
+    Event<int> e2;
+    e2.Add(l, &L::On);
+    e2.Invoke(0);
+    Destroy(o);
+    e2.Invoke(0);
+    EXPECT_EQ(e2.Count(), 1u);
+}
+
+TEST_F(Objects, SceneLoadDestroysUnkeptObjectsAndNoticeComesBeforeStart) {
+    SceneManager::SetBuildList({"One", "Two"});
+    SceneManager::LoadScene("One");
+    Object* kept = Object::Create("Kept");
+    kept->KeepAcrossScenes();
+    Object* local = Object::Create("Local");
+    Ref<Object> rk(kept), rl(local);
+    struct S : Component {
+        bool started = false;
+        void Start() override { started = true; }
+    };
+    struct Builder : SceneSource {
+        S* made = nullptr;
+        bool Exists(const std::string&) const override { return true; }
+        std::shared_ptr<void> Prepare(const std::string&, std::string&) override { return std::make_shared<int>(1); }
+        bool Instantiate(const std::shared_ptr<void>&, std::string&) override {
+            made = Object::Create("New")->AddComponent<S>();
+            return true;
+        }
+    };
+    auto src = std::make_shared<Builder>();
+    SceneManager::SetSource(src);
+    bool startedAtNotice = true;
+    int id = SceneManager::sceneLoaded.Add([&](const Scene& s, LoadSceneMode) {
+        EXPECT_EQ(s.name, "Two");
+        startedAtNotice = src->made->started;
+    });
+    SceneManager::LoadScene("Two");
+    SceneManager::sceneLoaded.Remove(id);
+    EXPECT_FALSE(startedAtNotice);
+    EXPECT_TRUE(rk);
+    EXPECT_FALSE(rl);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    Step();
+    EXPECT_TRUE(src->made->started);
+    SceneManager::SetSource(nullptr);
+}
+
+TEST_F(Objects, RandomIsSeededWithOwnDistributions) {
+    Random::InitState(42);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 10));
+    Random::InitState(42);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 10), first[static_cast<size_t>(i)]);
+    int hist[3] = {0, 0, 0};
+    bool sawMax = false;
+    for (int i = 0; i < 30000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3) << "integer ranges exclude the upper end";
+        hist[v]++;
+        float f = Random::Range(1.f, 2.f);
+        ASSERT_GE(f, 1.f);
+        ASSERT_LE(f, 2.f);
+        if (f == 2.f) sawMax = true;
+        ASSERT_LE(glm::length(Random::insideUnitCircle()), 1.0001f);
+        ASSERT_NEAR(glm::length(Random::onUnitSphere()), 1.f, 1e-4f);
+    }
+    for (int h : hist) EXPECT_NEAR(h, 10000, 400);
+    (void)sawMax;
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST_F(Objects, NumberFormatting) {
+    struct Case { int64_t v; const char* s; };
+    for (auto [v, s] : std::vector<Case>{{0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {-45000, "-45.000"}})
+        EXPECT_EQ(Format::Thousands(v), s);
+    EXPECT_EQ(Format::Fixed(2.5, 0), "2");
+    EXPECT_EQ(Format::Fixed(3.5, 0), "4");
+    EXPECT_EQ(Format::Fixed(0.125, 2), "0.12");
+    EXPECT_EQ(Format::Fixed(1.0 / 3, 3), "0.333");
+    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(-1.5f), -2);
+}
+
+TEST_F(Objects, ClockCanBeSetAndAdvanced) {
+    DateTime t;
+    ASSERT_TRUE(DateTime::TryParse("2026-12-27 10:30:00", t));
+    Clock::Set(t, 3600);
+    EXPECT_EQ(Clock::UtcNow().ToString(), "2026-12-27 10:30:00");
+    EXPECT_EQ(Clock::Now().Hour(), 11);
+    Clock::Advance(600);
+    EXPECT_EQ(Clock::UtcNow().SecondsSince(t), 600.0);
+    EXPECT_FALSE(DateTime::TryParse("not a date", t));
+}
