@@ -212,8 +212,12 @@ struct FieldCodec<MethodBinding> {
 
 // Records with nlohmann (de)serialisers.
 template <class T>
+struct IsStdVector : std::false_type {};
+template <class T>
+struct IsStdVector<std::vector<T>> : std::true_type {};
+template <class T>
 struct FieldCodec<T, std::enable_if_t<!std::is_enum_v<T> && nlohmann::detail::has_from_json<Json, T>::value &&
-                                      !std::is_arithmetic_v<T>>> {
+                                      !std::is_arithmetic_v<T> && !IsStdVector<T>::value>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
         try {
             v = j.get<T>();
