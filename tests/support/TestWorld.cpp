@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/store/Stores.h"
+
 namespace testing_support {
 
 std::filesystem::path MakeTempDir(const std::string& prefix) {
@@ -24,6 +26,8 @@ void TestWorld::SetUp() {
     engine::Clock::Set(engine::DateTime::FromUnixSeconds(1'800'000'000.0), 3 * 3600);
     dataDir = MakeTempDir("ashgrove-test");
     ::setenv("ASHGROVE_DATA_DIR", dataDir.c_str(), 1);
+    engine::PlainStore::Reload();
+    engine::ProgressStore::Reload();
 }
 
 void TestWorld::TearDown() {
