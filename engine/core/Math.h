@@ -196,4 +196,13 @@ struct Rect {
     bool Contains(const Vector2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// A half-line: an origin and a unit direction (cameras make them from screen points).
+struct Ray {
+    Vector3 origin{0.f};
+    Vector3 direction{0.f, 0.f, 1.f};
+    Ray() = default;
+    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(Vec3::Normalized(d)) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace engine

@@ -54,10 +54,12 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Touch();
 }
 
 void Transform::Translate(const Vector3& d, bool worldSpace) {
@@ -69,7 +71,7 @@ void Transform::Rotate(const Vector3& e, bool worldSpace) {
     if (worldSpace)
         SetRotation(r * rotation());
     else
-        localRotation_ = glm::normalize(localRotation_ * r);
+        SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, bool worldSpace) {
@@ -77,7 +79,7 @@ void Transform::Rotate(const Vector3& axis, float degrees, bool worldSpace) {
     if (worldSpace)
         SetRotation(r * rotation());
     else
-        localRotation_ = glm::normalize(localRotation_ * r);
+        SetLocalRotation(localRotation_ * r);
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -106,6 +108,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    Touch();
     if (parent_) {
         parent_->children_.push_back(this);
         owner_->sceneHandle_ = parent_->owner_->sceneHandle_;

@@ -22,11 +22,29 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Quat::Euler(e);
+        Touch();
+    }
+    // Every change of a local pose or of a parent takes a fresh value of one global counter, so a
+    // facility that keeps copies of world poses (physics) can tell cheaply what moved since it looked:
+    // nothing did while `globalChangeStamp` is unchanged; a transform moved when its stamp, or one of
+    // its ancestors', is newer than the copy.
+    uint64_t changeStamp() const { return changeStamp_; }
+    static inline uint64_t globalChangeStamp = 0;
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -86,6 +104,8 @@ private:
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.f};
+    uint64_t changeStamp_ = 0;
+    void Touch() { changeStamp_ = ++globalChangeStamp; }
 };
 
 struct Scene;

@@ -477,7 +477,8 @@ void Runtime::RunStarts() {
         Guard(c, "Start", [&] { c->Start(); });
     }
     std::erase(pendingStart_, nullptr);
-    if (!pendingStart_.empty()) componentsDirty_ = true;
+    // Components still waiting (inactive or disabled) are looked at again when an activation,
+    // an enable or a new component sets the flag.
 }
 
 void Runtime::Step(float dt) {

@@ -1,0 +1,218 @@
+#include "engine/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimSystem.h"
+#include "engine/content/Register.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Animation) {
+    t.Field("clips", &Animation::clips)
+        .Field("clip", &Animation::clip)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Field("wrapMode", &Animation::wrapMode)
+        .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
+}
+
+void Animation::EnsureStates() {
+    if (builtFrom_ == clips.size()) return;
+    // Clips added to the authored list since the last look become states too.
+    for (size_t i = builtFrom_; i < clips.size(); ++i) {
+        const AnimationClip& c = clips[i];
+        auto it =
+            std::find_if(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.name == c.name; });
+        AnimationState& s = it != states_.end() ? *it : states_.emplace_back();
+        s.name = c.name;
+        s.clip_ = c;
+        SortEvents(s.clip_.events);
+        s.wrapMode = c.wrapMode;
+    }
+    builtFrom_ = clips.size();
+}
+
+AnimationState* Animation::GetState(const std::string& name) {
+    EnsureStates();
+    for (auto& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const AnimationClip* Animation::GetClip(const std::string& name) {
+    AnimationState* s = GetState(name);
+    return s ? &s->clip_ : nullptr;
+}
+
+int Animation::GetClipCount() {
+    EnsureStates();
+    return static_cast<int>(states_.size());
+}
+
+const std::deque<AnimationState>& Animation::states() {
+    EnsureStates();
+    return states_;
+}
+
+void Animation::AddClip(const AnimationClip& c) {
+    EnsureStates();
+    clips.push_back(c);
+    EnsureStates();
+}
+
+WrapMode Animation::ModeOf(const AnimationState& s) const {
+    WrapMode m = s.wrapMode == WrapMode::Default ? wrapMode : s.wrapMode;
+    return m == WrapMode::Default ? WrapMode::Once : m;
+}
+
+void Animation::Start(AnimationState& s) {
+    s.enabled = true;
+    s.time = s.speed < 0.f ? s.clip_.length : 0.f;
+    s.fresh = true;
+    s.fadeRate = 0.f;
+    s.fadingOut = false;
+    ++generation_;
+}
+
+void Animation::Halt(AnimationState& s) {
+    if (s.enabled) ++generation_;
+    s.enabled = false;
+    s.time = 0.f;
+    s.weight = 0.f;
+    s.fadeRate = 0.f;
+    s.fadingOut = false;
+    s.fresh = false;
+}
+
+bool Animation::Play() {
+    if (clip.empty()) return false;
+    return Play(clip);
+}
+
+bool Animation::Play(const std::string& name) {
+    AnimationState* s = GetState(name);
+    if (!s) {
+        uint32_t h = anim_detail::Fnv1a(name);
+        if (std::find(warnedClips_.begin(), warnedClips_.end(), h) == warnedClips_.end()) {
+            warnedClips_.push_back(h);
+            Log::Warning("[Animation] No clip '" + name + "' on '" + gameObject()->name + "'");
+        }
+        return false;
+    }
+    for (auto& o : states_)
+        if (&o != s) Halt(o);
+    if (!s->enabled) Start(*s);
+    s->weight = 1.f;
+    s->fadeRate = 0.f;
+    s->fadingOut = false;
+    return true;
+}
+
+void Animation::CrossFade(const std::string& name, float fadeLength) {
+    if (!(fadeLength > 0.f)) {
+        Play(name);
+        return;
+    }
+    AnimationState* s = GetState(name);
+    if (!s) {
+        Play(name);  // reports the missing clip
+        return;
+    }
+    if (!s->enabled) {
+        Start(*s);
+        s->weight = 0.f;
+    }
+    s->fadingOut = false;
+    s->fadeRate = s->weight < 1.f ? 1.f / fadeLength : 0.f;
+    for (auto& o : states_) {
+        if (&o == s || !o.enabled) continue;
+        o.fadingOut = true;
+        o.fadeRate = -1.f / fadeLength;
+    }
+}
+
+void Animation::Stop() {
+    EnsureStates();
+    for (auto& s : states_) Halt(s);
+}
+
+void Animation::Stop(const std::string& name) {
+    if (AnimationState* s = GetState(name)) Halt(*s);
+}
+
+bool Animation::IsPlaying(const std::string& name) {
+    AnimationState* s = GetState(name);
+    return s && s->enabled;
+}
+
+bool Animation::isPlaying() {
+    EnsureStates();
+    for (auto& s : states_)
+        if (s.enabled) return true;
+    return false;
+}
+
+void Animation::OnEnable() {
+    AnimSystem::Get().Add(this);
+    if (playAutomatically && !clip.empty() && !isPlaying()) Play(clip);
+}
+void Animation::OnDisable() { AnimSystem::Get().Remove(this); }
+void Animation::OnDestroy() { AnimSystem::Get().Remove(this); }
+
+void Animation::Advance(float dt) {
+    if (advancing_ || dt <= 0.f) return;
+    EnsureStates();
+    advancing_ = true;
+    Object* o = gameObject();
+    for (size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& s = states_[i];
+        if (!s.enabled) continue;
+        if (s.fadeRate != 0.f) {
+            s.weight += s.fadeRate * dt;
+            if (s.fadingOut && s.weight <= 0.f) {
+                Halt(s);
+                continue;
+            }
+            if (s.weight >= 1.f) {
+                s.weight = 1.f;
+                s.fadeRate = 0.f;
+            }
+        }
+        float d = dt * s.speed;
+        if (d == 0.f || !std::isfinite(d)) continue;  // frozen (a stopped death pose)
+        const float len = s.clip_.length;
+        const WrapMode mode = ModeOf(s);
+        const bool loops = mode == WrapMode::Loop || mode == WrapMode::PingPong;
+        double from = s.time / len;
+        bool fresh = s.fresh;
+        s.fresh = false;
+        s.time += d;
+        bool ended = false;
+        if (!loops) {
+            if (s.time >= len) {
+                s.time = len;
+                ended = mode == WrapMode::Once;
+            } else if (s.time <= 0.f) {
+                s.time = 0.f;
+                ended = mode == WrapMode::Once && d < 0.f;
+            }
+        }
+        double to = s.time / len;
+        if (!s.clip_.events.empty()) {
+            due_.clear();
+            anim_detail::CollectEvents(s.clip_.events, from, to, loops, fresh, due_);
+            uint32_t gen = generation_;
+            for (size_t k = 0; k < due_.size(); ++k) {
+                if (!alive() || !enabled() || !o->activeInHierarchy() || generation_ != gen) break;
+                anim_detail::SendEvent(*o, s.clip_.events[due_[k]], "Animation", warnedEvents_);
+            }
+            if (!alive()) break;
+            if (generation_ != gen) continue;  // an event played or stopped clips: it decides
+        }
+        if (ended) Halt(s);
+    }
+    advancing_ = false;
+}
+
+}  // namespace engine

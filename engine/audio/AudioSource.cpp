@@ -1,0 +1,247 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/content/Register.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+ENGINE_REGISTER(AudioSource) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("mute", &AudioSource::mute)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+        .Field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume)
+        .Field("priority", &AudioSource::priority)
+        .Field("panStereo", &AudioSource::panStereo)
+        .Field("reverbZoneMix", &AudioSource::reverbZoneMix)
+        .Field("bypassEffects", &AudioSource::bypassEffects)
+        .Field("bypassListenerEffects", &AudioSource::bypassListenerEffects)
+        .Field("bypassReverbZones", &AudioSource::bypassReverbZones)
+        .Field("dopplerLevel", &AudioSource::dopplerLevel)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop)
+        .Method("Pause", &AudioSource::Pause)
+        .Method("UnPause", &AudioSource::UnPause);
+}
+ENGINE_REGISTER(AudioListener) {}
+
+// ---- the frame: sources run after LateUpdate ----
+
+class AudioSystem : public System {
+public:
+    static AudioSystem& Get() {
+        static AudioSystem s;
+        return s;
+    }
+    void Add(AudioSource* s) {
+        if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+    }
+    void Remove(AudioSource* s) {
+        auto it = std::find(sources_.begin(), sources_.end(), s);
+        if (it == sources_.end()) return;
+        if (iterating_) {
+            *it = nullptr;
+            dirty_ = true;
+        } else {
+            sources_.erase(it);
+        }
+    }
+    void OnAfterLateUpdate() override {
+        iterating_ = true;
+        size_t n = sources_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (AudioSource* s = sources_[i]; s && s->alive() && s->playing_)
+                s->Advance(Time::deltaTime, Time::unscaledDeltaTime);
+        iterating_ = false;
+        if (dirty_) {
+            std::erase(sources_, nullptr);
+            dirty_ = false;
+        }
+    }
+    void OnReset() override {
+        sources_.clear();
+        iterating_ = dirty_ = false;
+        AudioListener::volume = 1.f;
+        AudioListener::pause = false;
+        AudioLog::Clear();
+        AudioClips::Reset();
+    }
+
+private:
+    // Registered at start-up, so a reset always restores the listener and drops the log.
+    AudioSystem() { Runtime::Get().AddSystem(this); }
+    std::vector<AudioSource*> sources_;
+    bool iterating_ = false, dirty_ = false;
+};
+[[maybe_unused]] static AudioSystem& g_audioSystem = AudioSystem::Get();
+
+// ---- the log ----
+
+namespace {
+std::deque<AudioPlay>& Plays() {
+    static std::deque<AudioPlay> d;
+    return d;
+}
+}  // namespace
+
+const std::deque<AudioPlay>& AudioLog::Recent() { return Plays(); }
+int AudioLog::Count(const std::string& clipName) {
+    return static_cast<int>(
+        std::count_if(Plays().begin(), Plays().end(), [&](const AudioPlay& p) { return p.clip == clipName; }));
+}
+void AudioLog::Clear() { Plays().clear(); }
+void AudioLog::Add(AudioPlay p) {
+    auto& d = Plays();
+    if (d.size() >= kCapacity) d.pop_front();
+    p.frame = Time::frameCount;
+    p.time = Time::time;
+    d.push_back(std::move(p));
+}
+
+// ---- the source ----
+
+bool AudioSource::CanPlay(const char* what) {
+    if (isActiveAndEnabled()) return true;
+    if (!warnedDisabled_) {
+        warnedDisabled_ = true;
+        Log::Warning(std::string("[AudioSource] ") + what + " on a disabled source on '" +
+                     (gameObject() ? gameObject()->name : std::string("?")) + "'");
+    }
+    return false;
+}
+
+void AudioSource::Play() { Begin(0.f); }
+
+void AudioSource::PlayDelayed(float delaySeconds) { Begin(std::max(0.f, delaySeconds)); }
+
+void AudioSource::Begin(float delay) {
+    if (!CanPlay(delay > 0.f ? "PlayDelayed" : "Play")) return;
+    if (!clip) {
+        playing_ = paused_ = false;
+        return;
+    }
+    time = pitch < 0.f ? clip->length : 0.f;
+    delay_ = std::isfinite(delay) ? delay : 0.f;
+    playing_ = true;
+    paused_ = false;
+    AudioSystem::Get().Add(this);
+    AudioPlay p;
+    p.kind = delay_ > 0.f ? AudioPlay::Kind::Delayed : AudioPlay::Kind::Play;
+    p.clip = clip->name;
+    p.source = gameObject()->name;
+    p.volume = volume;
+    p.pitch = pitch;
+    p.spatialBlend = spatialBlend;
+    p.mute = mute;
+    p.delay = delay_;
+    p.position = transform().position();
+    AudioLog::Add(std::move(p));
+}
+
+void AudioSource::Stop() {
+    playing_ = paused_ = false;
+    time = 0.f;
+    delay_ = 0.f;
+}
+
+void AudioSource::Pause() {
+    if (!playing_) return;
+    playing_ = false;
+    paused_ = true;
+}
+
+void AudioSource::UnPause() {
+    if (!paused_) return;
+    paused_ = false;
+    playing_ = true;
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
+    if (!oneShot) {
+        Log::Error("[AudioSource] PlayOneShot without a clip on '" + gameObject()->name + "'");
+        return;
+    }
+    if (!CanPlay("PlayOneShot")) return;
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::OneShot;
+    p.clip = oneShot->name;
+    p.source = gameObject()->name;
+    p.volume = volume * volumeScale;
+    p.pitch = pitch;
+    p.spatialBlend = spatialBlend;
+    p.mute = mute;
+    p.position = transform().position();
+    AudioLog::Add(std::move(p));
+}
+
+void AudioSource::PlayClipAtPoint(const AudioClipPtr& c, const Vector3& point, float volume) {
+    if (!c) {
+        Log::Error("[AudioSource] PlayClipAtPoint without a clip");
+        return;
+    }
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::AtPoint;
+    p.clip = c->name;
+    p.volume = volume;
+    p.spatialBlend = 1.f;
+    p.position = point;
+    AudioLog::Add(std::move(p));
+}
+
+void AudioSource::Advance(float scaledDt, float unscaledDt) {
+    float dt = ignoreListenerPause ? unscaledDt : (AudioListener::pause ? 0.f : scaledDt);
+    if (!(dt > 0.f) || !clip) {
+        if (!clip) playing_ = false;
+        return;
+    }
+    if (delay_ > 0.f) {
+        delay_ -= dt;
+        if (delay_ > 0.f) return;
+        dt = -delay_;
+        delay_ = 0.f;
+    }
+    const float len = clip->length;
+    time += dt * pitch;
+    if (len <= 0.f) {
+        playing_ = loop;
+        time = 0.f;
+        return;
+    }
+    if (time >= len || time < 0.f) {
+        if (loop) {
+            time = std::fmod(time, len);
+            if (time < 0.f) time += len;
+        } else {
+            playing_ = false;
+            time = 0.f;
+        }
+    }
+}
+
+void AudioSource::OnEnable() {
+    AudioSystem::Get().Add(this);
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    // A source switched off (or on an object switched off) falls silent.
+    Stop();
+    AudioSystem::Get().Remove(this);
+}
+
+void AudioSource::OnDestroy() { AudioSystem::Get().Remove(this); }
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// Particle systems as timers: no particle is simulated, but a system knows when it emits and how
+// long what it emitted lives, so game code can wait for an effect to finish. A system emits from
+// Play (after its start delay) for `duration` seconds, again and again when looping; what it
+// emitted lives up to the longest start lifetime after emission stops. Advances after LateUpdate
+// in scaled time (main.useUnscaledTime: real time), times simulationSpeed. Authored:
+//   "ParticleSystem": {"main": {"duration": 1, "loop": false, "startLifetime": [0.5, 1.5],
+//                               "startDelay": 0, "playOnAwake": true, "simulationSpeed": 1},
+//                      "emission": {"enabled": true, "rateOverTime": 10}}
+#include "engine/content/Register.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// A value that is a constant or a random pick between two constants.
+struct MinMaxCurve {
+    enum class Mode { Constant, TwoConstants } mode = Mode::Constant;
+    float constantMin = 0.f;
+    float constantMax = 0.f;
+    MinMaxCurve() = default;
+    MinMaxCurve(float v) : constantMin(v), constantMax(v) {}  // NOLINT: a plain number reads as a constant
+    MinMaxCurve(float lo, float hi) : mode(Mode::TwoConstants), constantMin(lo), constantMax(hi) {}
+    float constant() const { return constantMax; }
+    float Max() const { return std::max(constantMin, constantMax); }
+};
+
+struct ParticleMainModule {
+    float duration = 5.f;
+    bool loop = true;
+    bool prewarm = false;
+    MinMaxCurve startDelay{0.f};
+    MinMaxCurve startLifetime{5.f};
+    MinMaxCurve startSpeed{5.f};
+    MinMaxCurve startSize{1.f};
+    Color startColor = Colors::white;
+    float simulationSpeed = 1.f;
+    bool playOnAwake = true;
+    bool useUnscaledTime = false;
+    int maxParticles = 1000;
+};
+
+struct ParticleEmissionModule {
+    bool enabled = true;
+    float rateOverTime = 10.f;
+};
+
+enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+
+class ParticleSystem : public Component {
+    ENGINE_COMPONENT(ParticleSystem)
+public:
+    ParticleMainModule main;
+    ParticleEmissionModule emission;
+
+    // withChildren: the systems on this object's children too (inactive ones included).
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    // Emitting, or something emitted still lives.
+    bool IsAlive(bool withChildren = true);
+
+    bool isPlaying() const { return playing_ && !paused_; }
+    bool isEmitting() const { return playing_ && !paused_ && emitting_; }
+    bool isPaused() const { return paused_; }
+    bool isStopped() const { return !playing_ && !paused_ && !ParticlesLive(); }
+    float time() const { return time_; }  // seconds into the current cycle
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class RenderSystem;
+    template <class F>
+    void ForEach(bool withChildren, F&& f);
+    bool ParticlesLive() const { return live_ && clock_ < dieAt_; }
+    void PlayOne();
+    void StopOne(ParticleSystemStopBehavior behavior);
+    void Advance(float dt);
+    void EndEmission(double at);
+
+    bool playing_ = false, paused_ = false, emitting_ = false;
+    bool live_ = false;  // something was emitted and may still live
+    float delayLeft_ = 0.f;
+    float time_ = 0.f;
+    double clock_ = 0.0;  // simulated seconds since the system was made
+    double dieAt_ = 0.0;
+};
+
+// The longest a fresh play of the object's effects can last: duration + longest start lifetime,
+// over the object and all its children (inactive ones included).
+struct ParticleSystems {
+    static float LongestDuration(Object& o);
+};
+
+void from_json(const Json& j, MinMaxCurve& c);
+void to_json(Json& j, const MinMaxCurve& c);
+void from_json(const Json& j, ParticleMainModule& m);
+void to_json(Json& j, const ParticleMainModule& m);
+void from_json(const Json& j, ParticleEmissionModule& m);
+void to_json(Json& j, const ParticleEmissionModule& m);
+
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::ParticleSystemStopBehavior, "StopEmittingAndClear", "StopEmitting");

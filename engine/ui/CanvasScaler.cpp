@@ -1,0 +1,40 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <cmath>
+
+#include "engine/content/Register.h"
+
+namespace engine {
+
+ENGINE_REGISTER(CanvasScaler) {
+    t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("reference", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("match", &CanvasScaler::matchWidthOrHeight)
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+}
+
+float CanvasScaler::ScaleWithScreenSize(Vector2 screen, Vector2 reference, ScreenMatchMode mode, float match) {
+    if (screen.x <= 0.f || screen.y <= 0.f || reference.x <= 0.f || reference.y <= 0.f) return 1.f;
+    float rw = screen.x / reference.x, rh = screen.y / reference.y;
+    switch (mode) {
+        case ScreenMatchMode::Expand: return std::min(rw, rh);
+        case ScreenMatchMode::Shrink: return std::max(rw, rh);
+        default: break;
+    }
+    float m = Mathf::Clamp01(match);
+    float logBlend = std::log2(rw) + (std::log2(rh) - std::log2(rw)) * m;
+    return std::exp2(logBlend);
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+    float s = uiScaleMode == ScaleMode::ScaleWithScreenSize
+                  ? ScaleWithScreenSize(screen, referenceResolution, screenMatchMode, matchWidthOrHeight)
+                  : scaleFactor;
+    return std::isfinite(s) && s > 1e-4f ? s : 1.f;
+}
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/content/Content.h"
+#include "engine/ui/CanvasScaler.h"
+#include "tests/engine/ui/UiTestWorld.h"
+
+namespace ui_test {
+namespace {
+
+class RectTransformTest : public UiWorld {};
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 1e-3f);
+    EXPECT_NEAR(r.y, y, 1e-3f);
+    EXPECT_NEAR(r.width, w, 1e-3f);
+    EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+// A parent 400 x 200 with its pivot in the middle: its rectangle is (-200, -100) .. (200, 100).
+struct LayoutCase {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
+    Rect rect;         // expected, in the child's local space
+    Vector2 localPos;  // expected local position of the child's pivot in the parent
+};
+
+TEST_F(RectTransformTest, AnchorsPivotAndStretchPlaceTheRectangle) {
+    const LayoutCase cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {10, 20}, {-50, -25, 100, 50}, {10, 20}},
+        {"top right corner", {1, 1}, {1, 1}, {1, 1}, {80, 40}, {-5, -5}, {-80, -40, 80, 40}, {195, 95}},
+        {"bottom left pivot", {0, 0}, {0, 0}, {0, 0}, {30, 30}, {0, 0}, {0, 0, 30, 30}, {-200, -100}},
+        {"full stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0}, {-190, -95, 380, 190}, {0, 0}},
+        {"stretch across, fixed height at the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 30},
+         {0, -10},
+         {-200, -30, 400, 30},
+         {0, 90}},
+        {"stretched with an off-centre pivot", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0, 400, 200}, {-200, -100}},
+    };
+    Object* parent = Object::Create("Parent");
+    auto* prt = parent->AddComponent<RectTransform>();
+    prt->SetSizeDelta({400, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Object::Create(c.name, &parent->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->SetAnchors(c.anchorMin, c.anchorMax);
+        rt->SetPivot(c.pivot);
+        rt->SetSizeDelta(c.sizeDelta);
+        rt->SetAnchoredPosition(c.anchored);
+        ExpectRect(rt->rect(), c.rect.x, c.rect.y, c.rect.width, c.rect.height);
+        EXPECT_NEAR(o->transform().localPosition().x, c.localPos.x, 1e-3f);
+        EXPECT_NEAR(o->transform().localPosition().y, c.localPos.y, 1e-3f);
+    }
+}
+
+TEST_F(RectTransformTest, OffsetsAndSizeDeltaDescribeTheSameRectangle) {
+    Object* parent = Object::Create("Parent");
+    parent->AddComponent<RectTransform>()->SetSizeDelta({400, 200});
+    Object* o = Object::Create("Child", &parent->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->Stretch();
+    rt->SetOffsetMin({40, 10});
+    rt->SetOffsetMax({-20, -30});
+    EXPECT_EQ(rt->offsetMin(), Vector2(40, 10));
+    EXPECT_EQ(rt->offsetMax(), Vector2(-20, -30));
+    EXPECT_EQ(rt->sizeDelta(), Vector2(-60, -40));
+    ExpectRect(rt->rect(), -170, -80, 340, 160);
+    // Its corners in the parent: 40 in from the left, 20 from the right, 10 up, 30 down.
+    auto corners = rt->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, -160, 1e-3f);
+    EXPECT_NEAR(corners[0].y, -90, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 180, 1e-3f);
+    EXPECT_NEAR(corners[2].y, 70, 1e-3f);
+}
+
+TEST_F(RectTransformTest, ParentResizeKeepsAnchoredPositionsAndReportsSizeChanges) {
+    Object* parent = Object::Create("Parent");
+    auto* prt = parent->AddComponent<RectTransform>();
+    prt->SetSizeDelta({400, 200});
+    Object* corner = Object::Create("Corner", &parent->transform());
+    auto* crt = corner->AddComponent<RectTransform>();
+    crt->SetAnchors({1, 1}, {1, 1});
+    crt->SetSizeDelta({50, 50});
+    crt->SetAnchoredPosition({-30, -30});
+    Object* fill = Object::Create("Fill", &parent->transform());
+    auto* frt = fill->AddComponent<RectTransform>();
+    frt->Stretch();
+    int cornerChanges = 0, fillChanges = 0;
+    crt->onSizeChanged.Add([&] { ++cornerChanges; });
+    frt->onSizeChanged.Add([&] { ++fillChanges; });
+
+    prt->SetSizeDelta({600, 300});
+
+    EXPECT_EQ(crt->anchoredPosition(), Vector2(-30, -30));
+    EXPECT_NEAR(corner->transform().localPosition().x, 270, 1e-3f);
+    EXPECT_NEAR(corner->transform().localPosition().y, 120, 1e-3f);
+    EXPECT_EQ(frt->rect().size(), Vector2(600, 300));
+    EXPECT_EQ(cornerChanges, 0);
+    EXPECT_EQ(fillChanges, 1);
+}
+
+TEST_F(RectTransformTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
+    Object* canvas = MakeCanvas("Canvas");
+    Object* panel = Object::Create("Panel", &canvas->transform());
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->SetSizeDelta({300, 200});
+    // The usual way to park a panel out of sight, and to bring it back.
+    panel->transform().SetLocalPosition({0, 4000, 0});
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(0, 4000));
+    EXPECT_FALSE(UI::IsVisible(panel));
+    panel->transform().SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(0, 0));
+    EXPECT_TRUE(UI::IsVisible(panel));
+}
+
+TEST_F(RectTransformTest, OverlayCanvasWorldCoordinatesAreScreenPixels) {
+    Object* canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = {960, 540};
+    scaler->matchWidthOrHeight = 0.5f;
+    Canvas::ForceUpdateCanvases();
+    ASSERT_FLOAT_EQ(canvas->GetComponent<Canvas>()->scaleFactor(), 2.f);
+    EXPECT_EQ(canvas->GetComponent<RectTransform>()->rect().size(), Vector2(960, 540));
+
+    Object* o = MakeRect(canvas, "Box", 100, 50, 40, 20);  // canvas units
+    Rect sr = UI::ScreenRect(*o->GetComponent<RectTransform>());
+    ExpectRect(sr, 200, 100, 80, 40);
+}
+
+TEST_F(RectTransformTest, ScreenAndLocalPointsConvertBothWays) {
+    Object* canvas = MakeCanvas("Canvas");
+    Object* o = MakeRect(canvas, "Box", 300, 200, 200, 100);
+    auto* rt = o->GetComponent<RectTransform>();
+    rt->SetPivot({0.5f, 0.5f});
+    o->transform().SetLocalEulerAngles({0, 0, 30});  // rotated about the view axis
+    o->transform().SetLocalScale({2, 2, 1});
+    const Vector2 points[] = {{400, 250}, {10, 10}, {1900, 1070}, {405.5f, 233.25f}};
+    for (Vector2 p : points) {
+        Vector2 local;
+        ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, p, nullptr, local));
+        Vector2 back = RectTransformUtility::WorldToScreenPoint(nullptr, o->transform().TransformPoint({local, 0}));
+        EXPECT_NEAR(back.x, p.x, 1e-2f);
+        EXPECT_NEAR(back.y, p.y, 1e-2f);
+    }
+    // The pivot is the local origin.
+    Vector2 pivotScreen = RectTransformUtility::WorldToScreenPoint(nullptr, o->transform().position());
+    Vector2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, pivotScreen, nullptr, local));
+    EXPECT_NEAR(glm::length(local), 0.f, 1e-3f);
+    // An element seen edge-on has no point under the pointer.
+    o->transform().SetLocalEulerAngles({0, 90, 0});
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {400, 250}, nullptr, local));
+}
+
+TEST_F(RectTransformTest, ContainsScreenPointAtTheEdges) {
+    Object* canvas = MakeCanvas("Canvas");
+    auto* rt = MakeRect(canvas, "Box", 100, 100, 50, 50)->GetComponent<RectTransform>();
+    struct {
+        Vector2 p;
+        bool inside;
+    } cases[] = {
+        {{100, 100}, true}, {{149.9f, 149.9f}, true}, {{150, 120}, false}, {{99.9f, 120}, false}, {{125, 151}, false}};
+    for (auto& c : cases)
+        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(*rt, c.p), c.inside) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(RectTransformTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
+    struct Case {
+        Vector2 screen;
+        float match;
+        ScreenMatchMode mode;
+        float expected;
+    } cases[] = {
+        {{1920, 1080}, 0.5f, ScreenMatchMode::MatchWidthOrHeight, 1.f},
+        {{3840, 2160}, 0.3f, ScreenMatchMode::MatchWidthOrHeight, 2.f},
+        {{1280, 720}, 0.5f, ScreenMatchMode::MatchWidthOrHeight, 2.f / 3.f},
+        // Twice as wide, half as high: the blend at one half keeps the reference scale.
+        {{3840, 540}, 0.5f, ScreenMatchMode::MatchWidthOrHeight, 1.f},
+        {{3840, 540}, 0.f, ScreenMatchMode::MatchWidthOrHeight, 2.f},
+        {{3840, 540}, 1.f, ScreenMatchMode::MatchWidthOrHeight, 0.5f},
+        {{3840, 540}, 0.25f, ScreenMatchMode::MatchWidthOrHeight, std::exp2(0.5f)},
+        {{2400, 1080}, 0.5f, ScreenMatchMode::MatchWidthOrHeight, std::sqrt(1.25f)},
+        {{3840, 540}, 0.5f, ScreenMatchMode::Expand, 0.5f},
+        {{3840, 540}, 0.5f, ScreenMatchMode::Shrink, 2.f},
+    };
+    CanvasScaler s;
+    for (const Case& c : cases) {
+        s.matchWidthOrHeight = c.match;
+        s.screenMatchMode = c.mode;
+        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " m=" << c.match;
+    }
+    // Degenerate sizes never give a zero or negative scale.
+    s.referenceResolution = {0, 0};
+    EXPECT_FLOAT_EQ(s.ComputeScaleFactor({1920, 1080}), 1.f);
+    s.uiScaleMode = ScaleMode::ConstantPixelSize;
+    s.scaleFactor = 0.f;
+    EXPECT_FLOAT_EQ(s.ComputeScaleFactor({1920, 1080}), 1.f);
+}
+
+TEST_F(RectTransformTest, ScreenResizeLaysOutTheCanvasAgainInTheNextFrame) {
+    Object* canvas = MakeCanvas("Canvas");
+    canvas->AddComponent<CanvasScaler>();  // 1920 x 1080, match 0.5
+    Canvas::ForceUpdateCanvases();
+    Object* bar = Object::Create("TopBar", &canvas->transform());
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({0, 100});
+    int changes = 0;
+    rt->onSizeChanged.Add([&] { ++changes; });
+
+    Screen::SetResolution(2400, 1080);
+    Step();
+
+    float sf = std::sqrt(1.25f);
+    EXPECT_EQ(changes, 1);
+    Rect sr = UI::ScreenRect(*rt);
+    EXPECT_NEAR(sr.width, 2400, 1e-2f);
+    EXPECT_NEAR(sr.height, 100 * sf, 1e-2f);
+    EXPECT_NEAR(sr.yMax(), 1080, 1e-2f);
+}
+
+TEST_F(RectTransformTest, AuthoredFieldsAndPositionAgreeInEitherOrder) {
+    const char* spec = R"({
+      "name": "Canvas", "components": { "Canvas": {} },
+      "children": [
+        { "name": "ByAnchors", "components": { "RectTransform": {
+            "anchoredPosition": [10, -20], "anchorMin": [0, 1], "anchorMax": [0, 1], "sizeDelta": [40, 30] } } },
+        { "name": "ByPosition", "position": [0, -120, 0], "components": { "RectTransform": { "sizeDelta": [200, 60] } } },
+        { "name": "Stretched", "components": { "RectTransform": { "stretch": true } } }
+      ] })";
+    std::string error;
+    Object* canvas = Content::BuildObject(Json::parse(spec), "test", nullptr, error);
+    ASSERT_NE(canvas, nullptr) << error;
+    auto* a = canvas->transform().Find("ByAnchors")->gameObject()->GetComponent<RectTransform>();
+    auto* p = canvas->transform().Find("ByPosition")->gameObject()->GetComponent<RectTransform>();
+    auto* s = canvas->transform().Find("Stretched")->gameObject()->GetComponent<RectTransform>();
+    // Anchored to the top left corner whatever order the fields came in.
+    EXPECT_EQ(a->anchoredPosition(), Vector2(10, -20));
+    Rect ar = UI::ScreenRect(*a);
+    ExpectRect(ar, -10, 1080 - 20 - 15, 40, 30);
+    EXPECT_EQ(p->anchoredPosition(), Vector2(0, -120));
+    ExpectRect(UI::ScreenRect(*s), 0, 0, 1920, 1080);
+}
+
+}  // namespace
+}  // namespace ui_test
