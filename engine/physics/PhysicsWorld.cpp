@@ -1,0 +1,773 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PrimitiveMeshes.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
+
+namespace engine {
+namespace {
+
+// Broadphase groups: only pairs with a trigger in them are kept, since solid contacts come from
+// the movement sweeps of rigid bodies and controllers.
+constexpr int kSolidGroup = 1;
+constexpr int kTriggerGroup = 2;
+// Two shapes closer than this count as touching (overlaps, triggers).
+constexpr float kTouchTolerance = 1e-4f;
+constexpr float kHullMargin = 0.004f;
+
+static_assert(sizeof(btBoxShape) <= sizeof(ColliderBody::primitive));
+static_assert(sizeof(btSphereShape) <= sizeof(ColliderBody::primitive));
+static_assert(sizeof(btCapsuleShape) <= sizeof(ColliderBody::primitive));
+
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+ShapeKey KeyOf(const Collider& c) {
+    ShapeKey k;
+    auto put = [&k](int i, const Vector3& v) {
+        k.v[i] = v.x;
+        k.v[i + 1] = v.y;
+        k.v[i + 2] = v.z;
+    };
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& b = static_cast<const BoxCollider&>(c);
+            put(0, b.center);
+            put(3, b.size);
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            auto& s = static_cast<const SphereCollider&>(c);
+            put(0, s.center);
+            k.v[3] = s.radius;
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& s = static_cast<const CapsuleCollider&>(c);
+            put(0, s.center);
+            k.v[3] = s.radius;
+            k.v[4] = s.height;
+            k.v[5] = static_cast<float>(s.direction);
+            break;
+        }
+        case Collider::Kind::Controller: {
+            auto& s = static_cast<const CharacterController&>(c);
+            put(0, s.center);
+            k.v[3] = s.radius;
+            k.v[4] = s.height;
+            break;
+        }
+        case Collider::Kind::Mesh: {
+            auto& m = static_cast<const MeshCollider&>(c);
+            k.v[0] = m.convex ? 1.f : 0.f;
+            k.version = m.meshVersion();
+            k.data = m.vertices.empty() ? nullptr : m.vertices.data();
+            k.v[1] = static_cast<float>(m.vertices.size());
+            k.v[2] = static_cast<float>(m.triangles.size());
+            k.v[3] = static_cast<float>(std::hash<std::string>()(m.mesh) & 0xffffff);
+            break;
+        }
+        case Collider::Kind::Terrain: {
+            const TerrainData* d = static_cast<const TerrainCollider&>(c).data();
+            k.data = d;
+            k.version = d ? d->version : 0;
+            if (d) put(0, d->size);
+            break;
+        }
+    }
+    return k;
+}
+
+template <class Call>
+void SendToObject(Object* o, const char* what, const Call& call) {
+    if (!o || !o->alive() || !o->activeInHierarchy()) return;
+    const auto& comps = o->components();
+    size_t n = comps.size();
+    for (size_t i = 0; i < n && i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        Runtime::Guard(c, what, [&] { call(*c); });
+    }
+}
+
+}  // namespace
+
+ColliderBody::ColliderBody() = default;
+
+ColliderBody::~ColliderBody() {
+    if (primitiveLive) shape->~btCollisionShape();
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    // Never destroyed: colliders may outlive every other static at exit.
+    static PhysicsWorld* w = new PhysicsWorld();
+    return *w;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    world_ = std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
+    world_->setForceUpdateAllAabbs(false);
+    overlapScratch.reserve(256);
+    hitScratch.reserve(256);
+    Runtime::Get().AddSystem(this);
+}
+
+uint32_t PhysicsWorld::NextSerial() { return ++Get().serial_; }
+
+bool PhysicsWorld::IsTrigger(const Collider& c) { return c.isTrigger && c.kind() != Collider::Kind::Controller; }
+
+// ---- registration ----
+
+void PhysicsWorld::Add(Collider& c) {
+    ColliderBody& b = *c.body_;
+    if (b.registered) return;
+    b.registered = true;
+    b.index = colliders_.size();
+    colliders_.push_back(&c);
+    if (c.kind() == Collider::Kind::Controller) {
+        controllers_.push_back(static_cast<CharacterController*>(&c));
+        ++controllerObjects_[c.gameObject()];
+        ++bodyTopology_;
+    }
+    Resync(c);
+}
+
+void PhysicsWorld::Remove(Collider& c, bool deliver) {
+    ColliderBody& b = *c.body_;
+    if (!b.registered) return;
+    Collider* last = colliders_.back();
+    colliders_[b.index] = last;
+    last->body_->index = b.index;
+    colliders_.pop_back();
+    if (c.kind() == Collider::Kind::Controller) {
+        std::erase(controllers_, static_cast<CharacterController*>(&c));
+        if (--controllerObjects_[c.gameObject()] <= 0) controllerObjects_.erase(c.gameObject());
+        ++bodyTopology_;
+    }
+    PlaceInBullet(c, false);
+    b.registered = false;
+    DropPairs(c, deliver);
+}
+
+void PhysicsWorld::Add(Rigidbody& r) {
+    if (std::find(bodies_.begin(), bodies_.end(), &r) != bodies_.end()) return;
+    bodies_.push_back(&r);
+    bodyByObject_.try_emplace(r.gameObject(), &r);
+    ++bodyTopology_;
+}
+
+void PhysicsWorld::Remove(Rigidbody& r) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), &r);
+    if (it == bodies_.end()) return;
+    bodies_.erase(it);
+    auto m = bodyByObject_.find(r.gameObject());
+    if (m != bodyByObject_.end() && m->second == &r) {
+        bodyByObject_.erase(m);
+        for (Rigidbody* other : bodies_)  // a second body on the same object takes over
+            if (other->gameObject() == r.gameObject()) {
+                bodyByObject_.emplace(other->gameObject(), other);
+                break;
+            }
+    }
+    r.colliders_.clear();
+    ++bodyTopology_;
+}
+
+Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
+    ColliderBody& b = *c.body_;
+    if (b.bodyTopology == bodyTopology_) return b.rigidbody;
+    b.rigidbody = nullptr;
+    b.withController = false;
+    if (!bodyByObject_.empty())
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            auto it = bodyByObject_.find(t->gameObject());
+            if (it != bodyByObject_.end()) {
+                b.rigidbody = it->second;
+                break;
+            }
+        }
+    if (!controllerObjects_.empty())
+        for (const Transform* t = &c.transform(); t && !b.withController; t = t->parent())
+            b.withController = controllerObjects_.contains(t->gameObject());
+    b.bodyTopology = bodyTopology_;
+    return b.rigidbody;
+}
+
+bool PhysicsWorld::IsMovingBody(Collider& c) {
+    Rigidbody* r = BodyOf(c);
+    return r && !r->isKinematic;
+}
+
+bool PhysicsWorld::Moves(Collider& c) {
+    Rigidbody* r = BodyOf(c);
+    return r || c.body_->withController;
+}
+
+// ---- keeping Bullet's copies current ----
+
+void PhysicsWorld::Sync(bool shapes) {
+    bool checkShapes = shapes || Time::frameCount != shapesFrame_;
+    if (!checkShapes && Transform::globalChangeStamp == syncedStamp_) return;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        ColliderBody& b = *c.body_;
+        bool moved = false;
+        for (const Transform* t = &c.transform(); t; t = t->parent())
+            if (t->changeStamp() > b.syncedStamp) {
+                moved = true;
+                break;
+            }
+        if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) Resync(c);
+    }
+    syncedStamp_ = Transform::globalChangeStamp;
+    if (checkShapes) shapesFrame_ = Time::frameCount;
+}
+
+void PhysicsWorld::SyncOne(Collider& c) {
+    if (c.body_->registered) Resync(c);
+}
+
+bool PhysicsWorld::ShapeChanged(Collider& c, const Vector3& scale) const {
+    const ColliderBody& b = *c.body_;
+    if (!b.built) return true;
+    if (c.kind() != Collider::Kind::Terrain && scale != b.scale) return true;
+    return !(KeyOf(c) == b.key);
+}
+
+void PhysicsWorld::Resync(Collider& c) {
+    ColliderBody& b = *c.body_;
+    Transform& t = c.transform();
+    Vector3 position = t.position();
+    Quaternion rotation = t.rotation();
+    Vector3 scale = t.lossyScale();
+    if (ShapeChanged(c, scale)) BuildShape(c, scale);
+    b.offset = b.rotateOffset ? rotation * b.localCenter : b.localCenter;
+    b.rotation = b.upright ? Quaternion(1, 0, 0, 0) : rotation;
+    btTransform wt(ToBt(b.rotation), ToBt(position + b.offset));
+    b.object.setWorldTransform(wt);
+    b.syncedStamp = Transform::globalChangeStamp;
+    b.bodyTopology = 0;  // the object may have a new parent: find its body again when asked
+    // A collider just added has an exact box already; a moved one gets Bullet's slightly fattened
+    // box, which spares the broadphase rebuilding it on every small move.
+    if (!PlaceInBullet(c, b.shape != nullptr) && b.inBullet) world_->updateSingleAabb(&b.object);
+}
+
+bool PhysicsWorld::PlaceInBullet(Collider& c, bool wanted) {
+    ColliderBody& b = *c.body_;
+    bool trigger = IsTrigger(c);
+    if (b.inBullet && (!wanted || trigger != b.triggerGroup)) {
+        world_->removeCollisionObject(&b.object);
+        b.inBullet = false;
+    }
+    if (wanted && !b.inBullet) {
+        b.object.setUserPointer(&c);
+        world_->addCollisionObject(&b.object, trigger ? kTriggerGroup : kSolidGroup,
+                                   trigger ? (kSolidGroup | kTriggerGroup) : kTriggerGroup);
+        b.triggerGroup = trigger;
+        b.inBullet = true;
+        return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
+    ColliderBody& b = *c.body_;
+    // Out of the world while its shape changes; Resync puts it back when it has one.
+    PlaceInBullet(c, false);
+    if (b.primitiveLive) {
+        b.shape->~btCollisionShape();
+        b.primitiveLive = false;
+    }
+    b.owned.reset();
+    b.meshInterface.reset();
+    b.shape = nullptr;
+    b.key = KeyOf(c);
+    b.scale = scale;
+    b.built = true;
+    b.convex = true;
+    b.upright = false;
+    b.rotateOffset = true;
+    b.localCenter = Vector3(0.f);
+    Vector3 as = glm::abs(scale);
+    auto primitive = [&b](auto* shape) {
+        b.shape = shape;
+        b.primitiveLive = true;
+    };
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& box = static_cast<BoxCollider&>(c);
+            Vector3 he = glm::abs(box.size * scale) * 0.5f;
+            auto* s = new (b.primitive) btBoxShape(ToBt(he));
+            primitive(s);
+            // Bullet keeps the margin inside the box; a thin box needs a thinner margin.
+            float smallest = std::min({he.x, he.y, he.z});
+            s->setMargin(std::min(0.04f, 0.5f * smallest));
+            b.localCenter = box.center * scale;
+            break;
+        }
+        case Collider::Kind::Sphere: {
+            auto& sp = static_cast<SphereCollider&>(c);
+            primitive(new (b.primitive) btSphereShape(std::fabs(sp.radius) * std::max({as.x, as.y, as.z})));
+            b.localCenter = sp.center * scale;
+            break;
+        }
+        case Collider::Kind::Capsule: {
+            auto& cp = static_cast<CapsuleCollider&>(c);
+            int axis = Mathf::Clamp(cp.direction, 0, 2);
+            float axisScale = as[axis];
+            float otherScale = axis == 0 ? MaxAbs(as.y, as.z) : axis == 1 ? MaxAbs(as.x, as.z) : MaxAbs(as.x, as.y);
+            float r = std::fabs(cp.radius) * otherScale;
+            float cyl = std::max(0.f, std::fabs(cp.height) * axisScale - 2.f * r);
+            if (axis == 0)
+                primitive(new (b.primitive) btCapsuleShapeX(r, cyl));
+            else if (axis == 2)
+                primitive(new (b.primitive) btCapsuleShapeZ(r, cyl));
+            else
+                primitive(new (b.primitive) btCapsuleShape(r, cyl));
+            b.localCenter = cp.center * scale;
+            break;
+        }
+        case Collider::Kind::Controller: {
+            auto& cc = static_cast<CharacterController&>(c);
+            float r = std::fabs(cc.radius) * MaxAbs(as.x, as.z);
+            float cyl = std::max(0.f, std::fabs(cc.height) * as.y - 2.f * r);
+            primitive(new (b.primitive) btCapsuleShape(r, cyl));
+            b.localCenter = cc.center * scale;
+            b.upright = true;
+            break;
+        }
+        case Collider::Kind::Mesh: {
+            auto& m = static_cast<MeshCollider&>(c);
+            std::vector<Vector3> primVerts;
+            std::vector<int> primTris;
+            const std::vector<Vector3>* verts = &m.vertices;
+            const std::vector<int>* tris = &m.triangles;
+            if (m.vertices.empty() && !m.mesh.empty()) {
+                if (!primitive_meshes::Build(m.mesh, primVerts, primTris)) {
+                    Log::Error("[MeshCollider] Unknown mesh '" + m.mesh + "' on '" + c.gameObject()->name + "'.");
+                    break;
+                }
+                verts = &primVerts;
+                tris = &primTris;
+            }
+            if (verts->empty()) break;
+            b.vertices.clear();
+            b.vertices.reserve(verts->size() * 3);
+            for (const Vector3& v : *verts) {
+                Vector3 s = v * scale;
+                b.vertices.insert(b.vertices.end(), {s.x, s.y, s.z});
+            }
+            if (m.convex) {
+                auto hull = std::make_unique<btConvexHullShape>(b.vertices.data(), static_cast<int>(verts->size()),
+                                                                static_cast<int>(3 * sizeof(btScalar)));
+                hull->setMargin(kHullMargin);
+                b.owned = std::move(hull);
+                b.shape = b.owned.get();
+                b.indices = *tris;
+                break;
+            }
+            bool valid = !tris->empty() && tris->size() % 3 == 0;
+            for (int i : *tris)
+                if (i < 0 || static_cast<size_t>(i) >= verts->size()) valid = false;
+            if (!valid) {
+                Log::Error("[MeshCollider] The triangles of '" + c.gameObject()->name +
+                           "' are not index triples into its vertices.");
+                b.vertices.clear();
+                break;
+            }
+            b.indices = *tris;
+            b.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(b.indices.size() / 3), b.indices.data(), static_cast<int>(3 * sizeof(int)),
+                static_cast<int>(verts->size()), b.vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+            b.owned = std::make_unique<btBvhTriangleMeshShape>(b.meshInterface.get(), true, true);
+            b.shape = b.owned.get();
+            b.convex = false;
+            break;
+        }
+        case Collider::Kind::Terrain: {
+            const TerrainData* d = static_cast<TerrainCollider&>(c).data();
+            b.convex = false;
+            b.upright = true;
+            b.rotateOffset = false;
+            if (!d) break;
+            int res = d->heightmapResolution;
+            if (res < 2 || d->heights.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) {
+                Log::Error("[TerrainCollider] The height field of '" + c.gameObject()->name + "' has " +
+                           std::to_string(d->heights.size()) + " samples for a resolution of " + std::to_string(res) +
+                           ".");
+                break;
+            }
+            b.heights.resize(d->heights.size());
+            float lo = Mathf::Infinity, hi = -Mathf::Infinity;
+            for (size_t i = 0; i < d->heights.size(); ++i) {
+                b.heights[i] = Mathf::Clamp01(d->heights[i]) * d->size.y;
+                lo = std::min(lo, b.heights[i]);
+                hi = std::max(hi, b.heights[i]);
+            }
+            auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, b.heights.data(), lo, hi, 1, false);
+            field->setLocalScaling(
+                btVector3(d->size.x / static_cast<float>(res - 1), 1.f, d->size.z / static_cast<float>(res - 1)));
+            field->buildAccelerator();
+            b.owned = std::move(field);
+            b.shape = b.owned.get();
+            // Bullet centres the field on its bounding box; our origin is its corner.
+            b.localCenter = {d->size.x * 0.5f, (lo + hi) * 0.5f, d->size.z * 0.5f};
+            break;
+        }
+    }
+    b.object.setCollisionShape(b.shape);
+}
+
+float PhysicsWorld::ReachFrom(const btVector3& origin) const {
+    if (colliders_.empty()) return 0.f;
+    btVector3 lo, hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    // The farthest corner, axis by axis.
+    btVector3 far = (origin - lo).absolute();
+    far.setMax((hi - origin).absolute());
+    return far.length() + 1.f;
+}
+
+// ---- movement support ----
+
+bool PhysicsWorld::Passes(Collider& c, const SolidFilter& f) {
+    if (!c.alive() || IsTrigger(c)) return false;
+    if (f.ignoreSubtree && c.transform().IsChildOf(f.ignoreSubtree)) return false;
+    if (f.ignoreBody && BodyOf(c) == f.ignoreBody) return false;
+    if (f.skipMovingBodies && IsMovingBody(c)) return false;
+    return true;
+}
+
+bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, const Vector3& direction, float distance,
+                         const SolidFilter& filter, SweepHit& hit) {
+    struct Callback : btCollisionWorld::ConvexResultCallback {
+        PhysicsWorld* world;
+        const SolidFilter* filter;
+        btVector3 dir;
+        SweepHit* out;
+        bool found = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            auto* c = static_cast<Collider*>(o->getUserPointer());
+            return c && world->Passes(*c, *filter);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // A surface we slide along or move away from does not block.
+            if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
+            if (r.m_hitFraction < m_closestHitFraction || !found) {
+                m_closestHitFraction = r.m_hitFraction;
+                found = true;
+                out->collider = static_cast<Collider*>(r.m_hitCollisionObject->getUserPointer());
+                out->distance = r.m_hitFraction;
+                out->point = FromBt(r.m_hitPointLocal);
+                out->normal = FromBt(n.normalized());
+            }
+            return m_closestHitFraction;
+        }
+    } cb;
+    if (!(distance > 0.f)) return false;
+    cb.world = this;
+    cb.filter = &filter;
+    cb.dir = ToBt(direction);
+    cb.out = &hit;
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + cb.dir * distance);
+    world_->convexSweepTest(&shape, from, to, cb, 0.f);
+    if (!cb.found) return false;
+    hit.distance *= distance;
+    return true;
+}
+
+bool PhysicsWorld::DeepestPenetration(btCollisionObject& probe, const SolidFilter& filter, float tolerance,
+                                      Collider*& other, Vector3& pushOut, float& depth, Vector3& point) {
+    struct Callback : btCollisionWorld::ContactResultCallback {
+        PhysicsWorld* world;
+        const SolidFilter* filter;
+        btCollisionObject* probe;
+        float best;
+        Collider* other = nullptr;
+        btVector3 push, point;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o == probe) return false;
+            auto* c = static_cast<Collider*>(o->getUserPointer());
+            return c && world->Passes(*c, *filter);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                 const btCollisionObjectWrapper* w1, int, int) override {
+            float d = cp.getDistance();
+            if (d >= best) return 0.f;
+            bool probeIsA = w0->getCollisionObject() == probe;
+            const btCollisionObject* o = probeIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+            best = d;
+            other = static_cast<Collider*>(o->getUserPointer());
+            push = probeIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            point = cp.getPositionWorldOnB();
+            return 0.f;
+        }
+    } cb;
+    cb.world = this;
+    cb.filter = &filter;
+    cb.probe = &probe;
+    cb.best = -tolerance;
+    world_->contactTest(&probe, cb);
+    if (!cb.other) return false;
+    other = cb.other;
+    pushOut = FromBt(cb.push.normalized());
+    depth = -cb.best;
+    point = FromBt(cb.point);
+    return true;
+}
+
+void PhysicsWorld::RecordContact(Collider& mover, Collider& other, const Vector3& point, const Vector3& normal,
+                                 const Vector3& moverVelocity) {
+    Vector3 otherVelocity(0.f);
+    if (Rigidbody* r = BodyOf(other); r && !r->isKinematic)
+        otherVelocity = r->velocity;
+    else if (other.kind() == Collider::Kind::Controller)
+        otherVelocity = static_cast<CharacterController&>(other).velocity();
+    stepContacts_.push_back({0, &mover, &other, point, normal, moverVelocity - otherVelocity});
+}
+
+uint64_t PhysicsWorld::PairKey(const Collider& a, const Collider& b) {
+    uint64_t x = a.serial(), y = b.serial();
+    return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+// ---- the fixed step ----
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    Sync(true);
+    stepContacts_.clear();
+    if (!bodies_.empty()) {
+        for (Rigidbody* r : bodies_) r->colliders_.clear();
+        for (Collider* c : colliders_)
+            if (Rigidbody* r = BodyOf(*c)) r->colliders_.push_back(c);
+        for (Rigidbody* r : bodies_) {
+            std::sort(r->colliders_.begin(), r->colliders_.end(),
+                      [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+            r->Step(dt, *this);
+        }
+        Sync();
+    }
+    events_.clear();
+    ComputeTriggers();
+    ComputeContacts();
+    Deliver();
+}
+
+void PhysicsWorld::ComputeTriggers() {
+    nextTriggers_.clear();
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
+    int n = cache->getNumOverlappingPairs();
+    btBroadphasePair* pairs = n > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        bool touching = false;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= kTouchTolerance) touching = true;
+            return 0.f;
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        auto* a = static_cast<Collider*>(o0->getUserPointer());
+        auto* b = static_cast<Collider*>(o1->getUserPointer());
+        if (!a || !b || !a->alive() || !b->alive()) continue;
+        if (!IsTrigger(*a) && !IsTrigger(*b)) continue;
+        if (a->gameObject() == b->gameObject()) continue;
+        // Two pieces of the still level never report to each other: a trigger hears about what
+        // moves (rigid bodies, controllers and what they carry), or what it meets as it moves.
+        if (!Moves(*a) && !Moves(*b)) continue;
+        Rigidbody* ra = BodyOf(*a);
+        if (ra && ra == BodyOf(*b)) continue;
+        Touching t;
+        world_->contactPairTest(o0, o1, t);
+        if (!t.touching) continue;
+        if (b->serial() < a->serial()) std::swap(a, b);
+        nextTriggers_.push_back({PairKey(*a, *b), a, b});
+    }
+    std::sort(nextTriggers_.begin(), nextTriggers_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    Diff(triggers_, nextTriggers_, true, events_);
+    triggers_.swap(nextTriggers_);
+}
+
+void PhysicsWorld::ComputeContacts() {
+    nextContacts_.clear();
+    for (Pair& p : stepContacts_) {
+        p.key = PairKey(*p.a, *p.b);
+        p.order = static_cast<uint32_t>(nextContacts_.size());
+        nextContacts_.push_back(p);
+    }
+    for (CharacterController* cc : controllers_) {
+        for (const auto& t : cc->touches_) {
+            Vector3 otherVelocity(0.f);
+            if (Rigidbody* r = BodyOf(*t.other); r && !r->isKinematic)
+                otherVelocity = r->velocity;
+            else if (t.other->kind() == Collider::Kind::Controller)
+                otherVelocity = static_cast<CharacterController*>(t.other)->velocity();
+            nextContacts_.push_back({PairKey(*cc, *t.other), cc, t.other, t.point, t.normal,
+                                     cc->velocity() - otherVelocity, static_cast<uint32_t>(nextContacts_.size())});
+        }
+        cc->movedSinceStep_ = false;
+    }
+    std::erase_if(nextContacts_, [](const Pair& p) { return !p.a->alive() || !p.b->alive(); });
+    // One record per collider pair: the first one made.
+    std::sort(nextContacts_.begin(), nextContacts_.end(),
+              [](const Pair& x, const Pair& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    nextContacts_.erase(std::unique(nextContacts_.begin(), nextContacts_.end(),
+                                    [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                        nextContacts_.end());
+    Diff(contacts_, nextContacts_, false, events_);
+    contacts_.swap(nextContacts_);
+}
+
+void PhysicsWorld::Diff(const std::vector<Pair>& before, const std::vector<Pair>& after, bool trigger,
+                        std::vector<Event>& out) {
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i].key < after[j].key)) {
+            out.push_back({Phase::Exit, trigger, before[i++]});
+        } else if (i == before.size() || after[j].key < before[i].key) {
+            out.push_back({Phase::Enter, trigger, after[j++]});
+        } else {
+            out.push_back({Phase::Stay, trigger, after[j++]});
+            ++i;
+        }
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    // Callbacks may add or remove colliders; the list of this step's events stays as it is.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        DeliverEvent(e);
+    }
+    events_.clear();
+}
+
+void PhysicsWorld::DeliverEvent(const Event& e) {
+    Collider* a = e.pair.a;
+    Collider* b = e.pair.b;
+    // A collider that left the world during this step's callbacks had its exits delivered then.
+    if (e.phase != Phase::Exit && (!a->body_->registered || !b->body_->registered)) return;
+    if (e.trigger) {
+        DeliverTrigger(e.phase, *a, *b);
+        DeliverTrigger(e.phase, *b, *a);
+        return;
+    }
+    Collision forA{b, b->gameObject(), BodyOf(*b), e.pair.point, e.pair.normal, -e.pair.relativeVelocity};
+    Collision forB{a, a->gameObject(), BodyOf(*a), e.pair.point, -e.pair.normal, e.pair.relativeVelocity};
+    DeliverCollision(e.phase, *a, forA);
+    DeliverCollision(e.phase, *b, forB);
+}
+
+void PhysicsWorld::DeliverTrigger(Phase phase, Collider& self, Collider& other) {
+    Object* o = self.gameObject();
+    Rigidbody* r = BodyOf(self);
+    Object* ro = r ? r->gameObject() : nullptr;
+    auto call = [&](Component& c) {
+        if (phase == Phase::Enter)
+            c.OnTriggerEnter(other);
+        else if (phase == Phase::Stay)
+            c.OnTriggerStay(other);
+        else
+            c.OnTriggerExit(other);
+    };
+    const char* what = phase == Phase::Enter  ? "OnTriggerEnter"
+                       : phase == Phase::Stay ? "OnTriggerStay"
+                                              : "OnTriggerExit";
+    SendToObject(o, what, call);
+    if (ro && ro != o) SendToObject(ro, what, call);
+}
+
+void PhysicsWorld::DeliverCollision(Phase phase, Collider& self, const Collision& col) {
+    Object* o = self.gameObject();
+    Rigidbody* r = BodyOf(self);
+    Object* ro = r ? r->gameObject() : nullptr;
+    auto call = [&](Component& c) {
+        if (phase == Phase::Enter)
+            c.OnCollisionEnter(col);
+        else if (phase == Phase::Stay)
+            c.OnCollisionStay(col);
+        else
+            c.OnCollisionExit(col);
+    };
+    const char* what = phase == Phase::Enter  ? "OnCollisionEnter"
+                       : phase == Phase::Stay ? "OnCollisionStay"
+                                              : "OnCollisionExit";
+    SendToObject(o, what, call);
+    if (ro && ro != o) SendToObject(ro, what, call);
+}
+
+void PhysicsWorld::DropPairs(Collider& c, bool deliver) {
+    std::vector<Event> exits;
+    auto take = [&](std::vector<Pair>& list, bool trigger) {
+        for (size_t i = 0; i < list.size();) {
+            if (list[i].a == &c || list[i].b == &c) {
+                exits.push_back({Phase::Exit, trigger, list[i]});
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    };
+    take(triggers_, true);
+    take(contacts_, false);
+    std::erase_if(stepContacts_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    std::erase_if(nextContacts_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    std::erase_if(nextTriggers_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    for (CharacterController* cc : controllers_)
+        std::erase_if(cc->touches_, [&](const CharacterController::Touch& t) { return t.other == &c; });
+    if (c.kind() == Collider::Kind::Controller) static_cast<CharacterController&>(c).touches_.clear();
+    for (Rigidbody* r : bodies_) std::erase(r->colliders_, &c);
+    if (deliver)
+        for (const Event& e : exits) DeliverEvent(e);
+}
+
+void PhysicsWorld::OnReset() {
+    // The runtime has destroyed every object by now; drop whatever is left and the settings.
+    for (Collider* c : colliders_) {
+        PlaceInBullet(*c, false);
+        c->body_->registered = false;
+    }
+    colliders_.clear();
+    bodies_.clear();
+    controllers_.clear();
+    bodyByObject_.clear();
+    controllerObjects_.clear();
+    triggers_.clear();
+    nextTriggers_.clear();
+    contacts_.clear();
+    nextContacts_.clear();
+    stepContacts_.clear();
+    events_.clear();
+    ++bodyTopology_;
+    syncedStamp_ = ~0ull;
+    shapesFrame_ = -1;
+    serial_ = 0;
+    Physics::gravity = {0.f, -9.81f, 0.f};
+    Physics::queriesHitTriggers = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// Trigger callbacks: order, once per fixed step, and the exits that deactivation, disabling and
+// destruction bring.
+#include "tests/engine/physics/PhysicsScene.h"
+
+using namespace engine;
+
+class TriggersTest : public PhysicsTest {
+protected:
+    // A trigger volume at x = 5 (x in [4, 6]) and a controller walking through it along +x.
+    // (Each case of a table starts over with TearDown and SetUp.)
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Floor();
+        zone = Box("Zone", {5, 2, 0}, {2, 3, 2}, true);  // clear of the floor
+        zoneLog = zone->gameObject()->AddComponent<ContactLog>();
+        hero = Controller("Hero", {0, 0.08f, 0});
+        heroLog = hero->gameObject()->AddComponent<ContactLog>();
+    }
+    // Walks until the controller's centre is at x, one frame (and one fixed step) at a time.
+    void WalkTo(float x) {
+        for (int i = 0; i < 1000 && hero->isActiveAndEnabled() && hero->transform().position().x < x; ++i) {
+            Step(Time::fixedDeltaTime);
+            hero->Move(Vector3(5, -2, 0) * Time::deltaTime);
+        }
+        Step(Time::fixedDeltaTime);  // the fixed step that sees the last move
+    }
+
+public:  // the cases of a table reach these
+    BoxCollider* zone = nullptr;
+    ContactLog* zoneLog = nullptr;
+    CharacterController* hero = nullptr;
+    ContactLog* heroLog = nullptr;
+};
+
+TEST_F(TriggersTest, ACrossingGivesEnterThenAStayEveryStepThenExit) {
+    WalkTo(10);
+    auto zoneSeen = zoneLog->Kinds("Trigger");
+    ASSERT_GE(zoneSeen.size(), 3u);
+    EXPECT_EQ(zoneSeen.front(), "TriggerEnter Hero");
+    EXPECT_EQ(zoneSeen.back(), "TriggerExit Hero");
+    for (size_t i = 1; i + 1 < zoneSeen.size(); ++i) EXPECT_EQ(zoneSeen[i], "TriggerStay Hero") << i;
+    // One callback per fixed step from enter to exit, none skipped or doubled.
+    const auto& e = zoneLog->entries;
+    for (size_t i = 1; i < e.size(); ++i)
+        EXPECT_NEAR(e[i].fixedTime - e[i - 1].fixedTime, Time::fixedDeltaTime, 1e-6) << i;
+    // Inside from x = 3.5 to 6.5 (capsule radius 0.5) at 5 units a second: about 30 steps.
+    EXPECT_NEAR(static_cast<double>(zoneLog->Count("TriggerStay")), 3.0 / 5.0 / Time::fixedDeltaTime, 2.0);
+    // The controller hears the same story about the zone.
+    auto heroSeen = heroLog->Kinds("Trigger");
+    ASSERT_EQ(heroSeen.size(), zoneSeen.size());
+    EXPECT_EQ(heroSeen.front(), "TriggerEnter Zone");
+    EXPECT_EQ(heroSeen.back(), "TriggerExit Zone");
+    EXPECT_EQ(zoneLog->Kinds("Collision").size(), 0u) << "a trigger never collides";
+}
+
+TEST_F(TriggersTest, LeavingTheWorldInsideAVolumeEndsTheOverlap) {
+    struct Case {
+        const char* how;
+        std::function<void(TriggersTest&)> leave;
+        std::function<void(TriggersTest&)> comeBack;  // null: cannot come back
+        bool zoneHearsItsOwnExit;
+    };
+    const Case cases[] = {
+        {"controller object deactivated", [](TriggersTest& t) { t.hero->gameObject()->SetActive(false); },
+         [](TriggersTest& t) { t.hero->gameObject()->SetActive(true); }, true},
+        {"controller disabled", [](TriggersTest& t) { t.hero->SetEnabled(false); },
+         [](TriggersTest& t) { t.hero->SetEnabled(true); }, true},
+        {"zone collider disabled", [](TriggersTest& t) { t.zone->SetEnabled(false); },
+         [](TriggersTest& t) { t.zone->SetEnabled(true); }, true},
+        {"controller destroyed", [](TriggersTest& t) { Destroy(t.hero->gameObject()); }, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TearDown();
+        SetUp();
+        WalkTo(5);
+        ASSERT_EQ(zoneLog->Count("TriggerEnter"), 1);
+        c.leave(*this);
+        Frames(3);
+        EXPECT_EQ(zoneLog->Count("TriggerExit"), 1);
+        EXPECT_EQ(zoneLog->entries.back().what, "TriggerExit") << "and nothing after it";
+        if (c.comeBack) {
+            int staysBefore = zoneLog->Count("TriggerStay");
+            c.comeBack(*this);
+            Frames(3);
+            EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2) << "back inside: a fresh enter";
+            EXPECT_GT(zoneLog->Count("TriggerStay"), staysBefore);
+        }
+    }
+}
+
+TEST_F(TriggersTest, TheOtherSideOfADisabledZoneHearsTheExitToo) {
+    WalkTo(5);
+    zone->SetEnabled(false);
+    EXPECT_EQ(heroLog->Count("TriggerExit"), 1) << "delivered as the collider leaves";
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 1) << "the zone's own components are still active";
+}
+
+TEST_F(TriggersTest, DeactivatingTheOtherObjectFromACallbackIsSafe) {
+    class Vanisher : public Component {
+    public:
+        void OnTriggerEnter(Collider& other) override { other.gameObject()->SetActive(false); }
+    };
+    zone->gameObject()->AddComponent<Vanisher>();
+    WalkTo(5);
+    EXPECT_FALSE(hero->gameObject()->activeSelf());
+    EXPECT_EQ(zoneLog->Kinds("Trigger"), (std::vector<std::string>{"TriggerEnter Hero", "TriggerExit Hero"}));
+    Frames(3);
+    EXPECT_EQ(zoneLog->entries.size(), 2u);
+}
+
+TEST_F(TriggersTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
+    zoneLog->throwOnEnter = true;
+    auto* second = zone->gameObject()->AddComponent<ContactLog>();
+    WalkTo(6);
+    EXPECT_TRUE(Log::Contains("trigger failure"));
+    EXPECT_EQ(second->Count("TriggerEnter"), 1);
+    EXPECT_GT(zoneLog->Count("TriggerStay"), 0);
+}
+
+TEST_F(TriggersTest, APairReportsWhenOneSideMoves) {
+    // Still level pieces (a static trigger over static solids and triggers) stay silent; a body's
+    // trigger reports them all, and a body's object hears what its child colliders touch.
+    auto* still = Sphere("Still", {20, 1, 0}, 1.f, true);
+    auto* stillLog = still->gameObject()->AddComponent<ContactLog>();
+    Box("Rock", {21, 1, 0}, {1, 1, 1});
+    Sphere("Other", {19, 1, 0}, 0.5f, true);
+    Object* body = Make("Body", {20, 2.2f, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* bodyLog = body->AddComponent<ContactLog>();
+    Object* part = Object::Create("Part", &body->transform());
+    part->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto* sensor = Make("Sensor", {20, 1, 0})->AddComponent<SphereCollider>();
+    sensor->radius = 1.f;
+    sensor->isTrigger = true;
+    sensor->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* sensorLog = sensor->gameObject()->AddComponent<ContactLog>();
+    Frames(2);
+    auto enters = [](ContactLog* log) {
+        std::vector<std::string> out;
+        for (auto& e : log->entries)
+            if (e.what == "TriggerEnter") out.push_back(e.other);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(enters(stillLog), (std::vector<std::string>{"Part", "Sensor"}));
+    EXPECT_EQ(enters(sensorLog), (std::vector<std::string>{"Floor", "Other", "Part", "Rock", "Still"}));
+    EXPECT_EQ(enters(bodyLog), (std::vector<std::string>{"Sensor", "Still"}));
+}
