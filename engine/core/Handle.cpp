@@ -2,13 +2,14 @@
 
 namespace engine {
 namespace detail {
+// Never destroyed: objects held by other statics (the runtime) die after these would.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> s(1);  // slot 0 stands for null
-    return s;
+    static auto* s = new std::vector<Slot>(1);  // slot 0 stands for null
+    return *s;
 }
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> f;
-    return f;
+    static auto* f = new std::vector<uint32_t>();
+    return *f;
 }
 }  // namespace detail
 

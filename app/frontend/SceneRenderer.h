@@ -1,0 +1,119 @@
+#pragma once
+// The world through the main camera: every renderer's shape in its material colour, lit per vertex
+// by the scene's lights, with the render settings' ambient light and fog; terrains and their trees;
+// and, queued on the painter to be drawn over it, trails, lines, particles and world texts.
+//
+// Drawing only reads the game's state: it never calls anything that could change it, so a run with
+// a window plays exactly as the same run without one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/frontend/Font.h"
+#include "app/frontend/Gl.h"
+#include "app/frontend/Painter.h"
+#include "app/frontend/Shapes.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Camera;
+class Renderer;
+class Mesh;
+struct TerrainData;
+class Terrain;
+class Transform;
+}  // namespace engine
+
+namespace ashgrove::frontend {
+
+// What the camera sees, for the painter's world-space work.
+struct View {
+    bool valid = false;
+    const engine::Camera* camera = nullptr;
+    engine::Matrix4x4 viewProj{1.f};
+    engine::Rect viewport;
+    engine::Vector3 position{0.f};
+    engine::Vector3 forward{0.f, 0.f, 1.f};
+    engine::Vector3 right{1.f, 0.f, 0.f};
+    engine::Vector3 up{0.f, 1.f, 0.f};
+    float pixelsPerUnitAtOne = 1.f;  // screen pixels per world unit at distance 1 (ortho: anywhere)
+    bool orthographic = false;
+    // Screen pixels per world unit at a point.
+    float PixelsPerUnit(const engine::Vector3& p) const;
+};
+
+struct SceneStats {
+    int instances = 0;
+    int drawCalls = 0;
+    int culled = 0;
+};
+
+class SceneRenderer {
+public:
+    bool Init(std::string& error);
+    void Shutdown();
+
+    // Clears the screen (w x h pixels; `pixelScale` takes them to the window's) and draws the
+    // world; returns the view it drew through (invalid without a camera). World-space extras go to
+    // the painter.
+    View Draw(int width, int height, engine::Vector2 pixelScale, Painter& painter, Fonts& fonts, TextCache& texts);
+    const SceneStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float unlit;
+    };
+    struct Pending {
+        int mesh;
+        bool mirrored;
+        bool transparent;
+        float distance;
+        uint32_t index;  // into instances_
+    };
+    struct CustomMesh {
+        std::weak_ptr<const void> source;
+        uint64_t signature = 0;
+        int mesh = -1;
+        uint64_t lastFrame = 0;
+    };
+
+    int Upload(const std::vector<ShapeVertex>& vertices, const std::vector<uint32_t>& indices, int reuse = -1);
+    int MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
+    int TerrainMeshFor(const std::shared_ptr<engine::TerrainData>& data);
+    void Queue(int mesh, const engine::Matrix4x4& model, const engine::Color& color, bool unlit, const View& view);
+    void CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts);
+    void CollectTerrain(engine::Terrain& t, const View& view);
+    void DrawInstances(const View& view);
+    void SetFrameUniforms(const View& view);
+    bool Visible(const engine::Bounds& b) const;
+
+    GLuint program_ = 0, instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    struct {
+        GLint viewProj, cameraPos, ambientSky, ambientEquator, ambientGround, trilight, lightCount, lightPos,
+            lightColor, lightSpot, fogMode, fogParams, fogColor;
+    } u_{};
+    std::vector<GpuMesh> meshes_;
+    std::vector<int> freeMeshes_;
+    int primitive_[7] = {-1, -1, -1, -1, -1, -1, -1};
+    std::unordered_map<const void*, CustomMesh> custom_;
+    std::vector<Instance> instances_;
+    std::vector<Pending> pending_;
+    std::vector<Instance> packed_;
+    std::vector<ShapeVertex> scratchVertices_;
+    std::vector<uint32_t> scratchIndices_;
+    engine::Vector4 planes_[6];
+    uint64_t frame_ = 0;
+    SceneStats stats_;
+};
+
+}  // namespace ashgrove::frontend

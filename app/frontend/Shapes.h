@@ -1,0 +1,26 @@
+#pragma once
+// The primitive shapes, as triangle lists with outward normals: Box 1 x 1 x 1, Sphere of diameter
+// 1, Capsule and Cylinder 1 wide and 2 tall, Plane 10 x 10 facing up, Quad 1 x 1 facing -Z. Each
+// triangle (a, b, c) has cross(b - a, c - a) pointing out of the shape.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace ashgrove::frontend {
+
+struct ShapeVertex {
+    engine::Vector3 position;
+    engine::Vector3 normal;
+    uint32_t rgba = 0xFFFFFFFFu;
+};
+
+struct Shape {
+    std::vector<ShapeVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+Shape MakeShape(engine::PrimitiveType type);
+
+}  // namespace ashgrove::frontend

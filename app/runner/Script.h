@@ -1,0 +1,72 @@
+#pragma once
+// Input journals: the scripts the runner plays and the desktop front end records.
+//
+// One command a line; '#' starts a comment line. Commands that take time:
+//   wait S                 run S seconds of frames
+//   click LABEL-OR-PATH    tap the visible button with that label (or the object at that path), 2 frames
+//   tap X Y                tap the screen point (pixels, origin bottom-left), 2 frames
+//   axis NAME X Y S        hold a touch control's axes for S seconds, then let go
+//   key NAME               press a key for one frame, then one frame released
+//   expect scene|text|log ARG, dump
+// Commands that take effect before the next frame and take no time (what a recording is made of):
+//   down X Y [ID], move X Y [ID], up X Y [ID]   a finger (0 unless given) goes down, moves, lifts
+//   hold NAME X Y          set a touch control's axes until they are set again
+//   release NAME           let go of a touch control
+//   keydown NAME, keyup NAME
+//   screen W H             the screen's size in pixels
+//   clock TIME OFFSET      fix the wall clock at TIME (yyyy-MM-ddTHH:mm:ssZ, OFFSET seconds east of
+//                          UTC); from then on it moves with the frames
+// Lines `screen` and `clock` before any other command are applied before the game boots.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ashgrove {
+
+inline constexpr float kStep = 1.f / 60.f;
+
+// Frames that `wait seconds` runs.
+int FramesFor(double seconds);
+// The `wait` line for a number of frames (reads back as exactly that many).
+std::string WaitLine(int frames);
+
+// Whether the wall clock was fixed by a `clock` line (it then advances with every frame).
+bool ClockPinned();
+// One frame of the game at the fixed step.
+void StepFrame();
+
+// Carries out a command that takes no time. False with `error` set when the line is not one, or is
+// malformed.
+bool ExecuteInstant(const std::string& line, std::string& error);
+// Whether the line is a command that takes no time (or a comment or blank line).
+bool IsInstant(const std::string& line);
+
+class Script {
+public:
+    bool Load(const std::string& path, std::string& error);
+    // Applies the leading `screen` and `clock` lines (call before the game boots).
+    void ApplyHeader();
+    // Carries out commands until one needs frames: returns how many frames to run before the next
+    // call, 0 when the script has ended, -1 when a command failed (see failure()).
+    int Advance();
+    bool finished() const { return next_ >= lines_.size() && stages_.empty(); }
+    const std::string& failure() const { return failure_; }
+    int failureLine() const { return failureLine_; }
+    // Each line as it is carried out, with the frames it takes (what a recording copies).
+    std::function<void(const std::string& line, int frames)> onLine;
+
+private:
+    struct Stage {
+        std::function<void()> act;
+        int frames = 0;
+    };
+    int Fail(int line, const std::string& what);
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    std::deque<Stage> stages_;
+    std::string failure_;
+    int failureLine_ = 0;
+};
+
+}  // namespace ashgrove

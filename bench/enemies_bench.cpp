@@ -1,0 +1,92 @@
+// Enemies: one frame of a realm with 100 enemies chasing the player over a navigation mesh, and one
+// with 300 placed at spawners of which most stand beyond their activation distance.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/store/Stores.h"
+#include "game/combat/HasarVer.h"
+#include "game/combat/Spawner.h"
+#include "game/player/OyuncuMekanikleriUI.h"
+#include "game/player/OyuncuUI.h"
+#include "game/shell/GameManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+using namespace engine;
+
+Object* MakeRealm(float groundSize) {
+    Runtime::Get().Reset();
+    static auto dir = testing_support::MakeTempDir("ashgrove-enemies-bench");
+    ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
+    PlainStore::Reload();
+    ProgressStore::Reload();
+    Object* ground = Object::Create("Ground");
+    ground->transform().SetPosition({0.f, -1.f, 0.f});
+    ground->AddComponent<BoxCollider>()->size = {groundSize, 2.f, groundSize};
+    auto* surface = Object::Create("NavSurface")->AddComponent<NavMeshSurface>();
+    surface->cellSize = 0.5f;
+    surface->BuildNavMesh();
+    Object* player = Object::Create("Player");
+    player->tag = "Player";
+    player->AddComponent<OyuncuUI>();
+    player->AddComponent<OyuncuMekanikleriUI>();
+    auto* hub = Object::Create("GameManager")->AddComponent<GameManager>();
+    hub->oyuncu = player;
+    return player;
+}
+
+Spawner* AddSpawner(Object* player, const Vector3& at, int points, const char* name) {
+    Object* o = Object::Create(name);
+    o->transform().SetPosition(at);
+    auto* s = o->AddComponent<Spawner>();
+    s->Mob = Template{"combat/Wolf"};
+    s->Oyuncu = player;
+    for (int i = 0; i < points; ++i) {
+        Object* p = Object::Create("P" + std::to_string(i), &o->transform());
+        p->transform().SetLocalPosition({static_cast<float>(i % 5) * 2.f, 0.f, static_cast<float>(i / 5) * 2.f});
+        s->SpawnerKonumu.emplace_back(p);
+    }
+    s->Awake();
+    return s;
+}
+
+void BM_Enemies_100Chasing(benchmark::State& state) {
+    Object* player = MakeRealm(200.f);
+    for (int k = 0; k < 10; ++k)
+        AddSpawner(player, {static_cast<float>(k % 5) * 12.f - 24.f, 0.f, static_cast<float>(k / 5) * 12.f + 8.f}, 10,
+                   "Pack");
+    Runtime::Get().RunFor(3.0);  // spawned, noticed the player, chasing
+    float t = 0.f;
+    for (auto _ : state) {
+        t += 1.f / 60.f;
+        player->transform().SetPosition({std::sin(t) * 5.f, 0.f, std::cos(t) * 5.f});
+        Runtime::Get().Step(1.f / 60.f);
+    }
+    state.counters["enemies"] = static_cast<double>(HasarVer::AllEnemies.size());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_Enemies_100Chasing)->Unit(benchmark::kMicrosecond);
+
+void BM_Enemies_300PlacedMostlyFar(benchmark::State& state) {
+    Object* player = MakeRealm(300.f);
+    for (int k = 0; k < 30; ++k) {
+        // Three spawners near the player, the rest far beyond three times their activation distance.
+        Vector3 at = k < 3 ? Vector3(static_cast<float>(k) * 15.f, 0.f, 30.f)
+                           : Vector3(static_cast<float>(k) * 40.f + 600.f, 0.f, 600.f);
+        AddSpawner(player, at, 10, "Camp");
+    }
+    Runtime::Get().RunFor(3.0);  // the manager's checks have taken the far ones away
+    for (auto _ : state) Runtime::Get().Step(1.f / 60.f);
+    state.counters["active"] = static_cast<double>(HasarVer::AllEnemies.size());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_Enemies_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

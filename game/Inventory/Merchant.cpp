@@ -1,0 +1,5 @@
+#include "game/Inventory/Merchant.h"
+
+#include "engine/content/Register.h"
+
+ENGINE_REGISTER(Merchant) {}

@@ -1,0 +1,5 @@
+#include "game/Professions/GatheringController.h"
+
+#include "engine/content/Register.h"
+
+ENGINE_REGISTER(GatheringController) {}

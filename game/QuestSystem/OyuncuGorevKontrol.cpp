@@ -1,0 +1,7 @@
+#include "game/QuestSystem/OyuncuGorevKontrol.h"
+
+#include "engine/content/Register.h"
+
+ENGINE_REGISTER(OyuncuGorevKontrol) {
+    t.Field("trackedQuestID", &OyuncuGorevKontrol::trackedQuestID).Field("sfxButonlar", &OyuncuGorevKontrol::sfxButonlar);
+}

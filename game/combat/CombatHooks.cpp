@@ -1,0 +1,81 @@
+#include "game/combat/CombatHooks.h"
+
+#include "game/combat/EnemyHealthBarManager.h"
+#include "game/combat/HasarVer.h"
+#include "game/player/Konusma.h"
+#include "game/player/OyuncuMekanikleriUI.h"
+#include "game/shell/FeedbackManager.h"
+#include "game/world/Yoldas.h"
+
+// Each call does its work only when its service is in the scene, as every caller expects. The
+// HUD's banner texts and panels are not in the HUD hub yet: those calls find nothing to show.
+namespace combat_hooks {
+
+void PlayerCompanions(OyuncuMekanikleriUI* controller, std::array<Yoldas*, 5>& out) {
+    out.fill(nullptr);
+    if (!controller) return;
+    for (size_t i = 0; i < out.size() && i < controller->yoldaslar.size(); ++i) out[i] = controller->yoldaslar[i].Get();
+}
+
+bool MagicShieldUp(OyuncuMekanikleriUI* controller) { return controller && controller->zirhKuresiAktifMi; }
+
+void ShowFloatingText(const engine::Vector3& worldPosition, const std::string& text, const engine::Color& color,
+                      float duration, int fontSize, bool showShadow, float pixelOffset) {
+    if (FeedbackManager* f = FeedbackManager::Instance.Get())
+        f->ShowFloatingText(worldPosition, text, color, duration, fontSize, showShadow, pixelOffset);
+}
+
+engine::Color ExperienceColor() {
+    FeedbackManager* f = FeedbackManager::Instance.Get();
+    return f ? f->expColor : engine::Color(1.f, 1.f, 1.f, 1.f);
+}
+
+void ShowEnemyDamage(HasarVer& enemy, float amount, bool isCritical) {
+    if (FeedbackManager* f = FeedbackManager::Instance.Get())
+        f->OnEnemyDamaged(enemy.transform().position() + engine::Vector3(0.f, 2.f, 0.f), amount, isCritical);
+}
+
+void OnPlayerDamaged(float damage, const engine::Vector3& hitPosition) {
+    if (FeedbackManager* f = FeedbackManager::Instance.Get()) f->OnPlayerDamaged(damage, hitPosition);
+}
+
+void SpawnPlayerHitEffect(engine::Object&, const engine::Vector3&, const engine::Quaternion&) {}
+
+void PlayPlayerHurtVoice(engine::Object& player) {
+    if (Konusma* voice = player.GetComponentInChildren<Konusma>(true)) voice->OynatHasarSesi();
+}
+
+void OnQuestComplete(const std::string& questName, int gold, int experience) {
+    if (FeedbackManager* f = FeedbackManager::Instance.Get()) f->OnQuestComplete(questName, gold, experience);
+}
+
+bool TrackEnemy(HasarVer* enemy) {
+    EnemyHealthBarManager* m = EnemyHealthBarManager::Instance.Get();
+    if (m) m->TrackEnemy(enemy);
+    return m != nullptr;
+}
+
+bool UntrackEnemy(HasarVer* enemy) {
+    EnemyHealthBarManager* m = EnemyHealthBarManager::Instance.Get();
+    if (m) m->UntrackEnemy(enemy);
+    return m != nullptr;
+}
+
+bool RegisterEnemy(HasarVer* enemy) {
+    EnemyHealthBarManager* m = EnemyHealthBarManager::Instance.Get();
+    if (m) m->RegisterEnemy(enemy);
+    return m != nullptr;
+}
+
+bool UnregisterEnemy(HasarVer* enemy) {
+    EnemyHealthBarManager* m = EnemyHealthBarManager::Instance.Get();
+    if (m) m->UnregisterEnemy(enemy, false);
+    return m != nullptr;
+}
+
+void ShowKillBanner(const std::string&) {}
+void ShowQuestCompleteBanner(const std::string&) {}
+void ClearQuestWindow() {}
+engine::Object* HudPanel(const char*) { return nullptr; }
+
+}  // namespace combat_hooks

@@ -1,0 +1,5 @@
+#include "game/combat/dolan.h"
+
+#include "engine/content/Register.h"
+
+ENGINE_REGISTER(dolan) {}

@@ -1,0 +1,49 @@
+#pragma once
+// Remembers, per dungeon, which enemies are dead and which chests and nodes are spent, and forgets
+// it all when the dungeon is entered more than ten minutes after the entry that last reset it.
+// One for the whole game, created before the first scene and kept across scene loads.
+//
+// Every scene that neither begins with "Realm" nor is "MainMenu" counts as a dungeon (the boot
+// scene "Loading" too). Object ids are chosen by the callers.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+struct Scene;
+enum class LoadSceneMode;
+}  // namespace engine
+
+class DungeonStateManager : public engine::Component {
+    ENGINE_COMPONENT(DungeonStateManager)
+public:
+    static inline engine::Ref<DungeonStateManager> Instance;
+    static constexpr int DUNGEON_RESET_MINUTES = 10;
+
+    bool IsInDungeon = false;
+
+    // Creates the kept object "DungeonStateManager" with this component (once, before the first scene).
+    static void Initialize();
+    // The object-state store's rule: not "Realm..." and not "MainMenu" (case-sensitive).
+    static bool IsDungeonScene(std::string_view sceneName);
+
+    void SaveObjectState(const std::string& objectId, const std::string& state);
+    bool IsObjectStateSaved(const std::string& objectId) const;
+    std::string GetObjectState(const std::string& objectId) const;
+    void RemoveObjectState(const std::string& objectId);
+    void ForceResetAllDungeons();
+
+    const std::string& currentDungeonPrefix() const { return _currentDungeonPrefix; }
+
+    // Runs the entry rule for a scene; called on every scene load.
+    void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::string _currentDungeonPrefix;
+    int _sceneLoadedSubscription = 0;
+};
