@@ -40,8 +40,8 @@ struct Builder {
     LoadContext ctx;
     std::vector<Object*> built;  // every object of this load, in build order
 
-    Object* Build(const Json& spec, Transform* parent, int depth, bool fileRoot);
-    void Apply(Object* o, const Json& spec, bool fromTemplate);
+    Object* Build(const Json& desc, Transform* parent, int depth, bool fileRoot);
+    void Apply(Object* o, const Json& desc, bool fromTemplate);
     bool Lookup(Object* from, Object* scope, const std::string& path, Object*& obj, Component*& comp);
     Object* FindPath(Object* start, const std::string& rel);
 };
@@ -107,21 +107,21 @@ bool Builder::Lookup(Object* from, Object* scope, const std::string& full, Objec
     return true;
 }
 
-void ReadTransform(Object* o, const Json& spec, LoadContext& ctx) {
+void ReadTransform(Object* o, const Json& desc, LoadContext& ctx) {
     Transform& t = o->transform();
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
         Vector3 p{0.f};
-        FieldCodec<Vector3>::Read(spec["position"], p, ctx);
+        FieldCodec<Vector3>::Read(desc["position"], p, ctx);
         t.SetLocalPosition(p);
     }
-    if (spec.contains("rotation")) {
+    if (desc.contains("rotation")) {
         Quaternion q{1, 0, 0, 0};
-        FieldCodec<Quaternion>::Read(spec["rotation"], q, ctx);
+        FieldCodec<Quaternion>::Read(desc["rotation"], q, ctx);
         t.SetLocalRotation(q);
     }
-    if (spec.contains("scale")) {
+    if (desc.contains("scale")) {
         Vector3 s{1.f};
-        FieldCodec<Vector3>::Read(spec["scale"], s, ctx);
+        FieldCodec<Vector3>::Read(desc["scale"], s, ctx);
         t.SetLocalScale(s);
     }
 }
@@ -177,12 +177,12 @@ void ReadComponents(Object* o, const Json& comps, LoadContext& ctx) {
     }
 }
 
-void Builder::Apply(Object* o, const Json& spec, bool fromTemplate) {
+void Builder::Apply(Object* o, const Json& desc, bool fromTemplate) {
     ctx.current = o;
-    if (spec.contains("name") && spec["name"].is_string()) o->name = spec["name"].get<std::string>();
-    if (spec.contains("tag")) o->tag = spec["tag"].get<std::string>();
-    if (spec.contains("layer")) {
-        const Json& l = spec["layer"];
+    if (desc.contains("name") && desc["name"].is_string()) o->name = desc["name"].get<std::string>();
+    if (desc.contains("tag")) o->tag = desc["tag"].get<std::string>();
+    if (desc.contains("layer")) {
+        const Json& l = desc["layer"];
         if (l.is_number_integer()) o->layer = l.get<int>();
         else if (l.is_string()) {
             int v = Content::layerByName ? Content::layerByName(l.get<std::string>()) : -1;
@@ -190,17 +190,17 @@ void Builder::Apply(Object* o, const Json& spec, bool fromTemplate) {
             else o->layer = v;
         }
     }
-    ReadTransform(o, spec, ctx);
-    if (spec.contains("components")) ReadComponents(o, spec["components"], ctx);
-    if (spec.contains("children")) {
-        const Json& kids = spec["children"];
+    ReadTransform(o, desc, ctx);
+    if (desc.contains("components")) ReadComponents(o, desc["components"], ctx);
+    if (desc.contains("children")) {
+        const Json& kids = desc["children"];
         if (!kids.is_array()) ctx.Error("\"children\" must be a list");
         else
             for (auto& k : kids) Build(k, &o->transform(), 1, false);
         ctx.current = o;
     }
-    if (spec.contains("override")) {
-        for (auto it = spec["override"].begin(); it != spec["override"].end(); ++it) {
+    if (desc.contains("override")) {
+        for (auto it = desc["override"].begin(); it != desc["override"].end(); ++it) {
             Object* child = FindPath(o, it.key());
             if (!child || child == o) {
                 ctx.current = o;
@@ -211,12 +211,12 @@ void Builder::Apply(Object* o, const Json& spec, bool fromTemplate) {
             ctx.current = o;
         }
     }
-    if (spec.contains("active")) o->SetActive(spec["active"].get<bool>());
-    if (!fromTemplate && spec.value("keep", false)) o->KeepAcrossScenes();
+    if (desc.contains("active")) o->SetActive(desc["active"].get<bool>());
+    if (!fromTemplate && desc.value("keep", false)) o->KeepAcrossScenes();
 }
 
-Object* Builder::Build(const Json& spec, Transform* parent, int depth, bool fileRoot) {
-    if (!spec.is_object()) {
+Object* Builder::Build(const Json& desc, Transform* parent, int depth, bool fileRoot) {
+    if (!desc.is_object()) {
         ctx.Error("an object must be a JSON object");
         return nullptr;
     }
@@ -227,8 +227,8 @@ Object* Builder::Build(const Json& spec, Transform* parent, int depth, bool file
     Object* saveScope = ctx.scope;
     std::string saveFile = ctx.file;
     Object* o = nullptr;
-    if (spec.contains("template")) {
-        std::string path = spec["template"].is_string() ? spec["template"].get<std::string>() : "";
+    if (desc.contains("template")) {
+        std::string path = desc["template"].is_string() ? desc["template"].get<std::string>() : "";
         if (!path.empty() && path[0] == '@') path.erase(0, 1);
         std::string error;
         const Json* t = Content::TemplateJson(path, error);
@@ -247,14 +247,14 @@ Object* Builder::Build(const Json& spec, Transform* parent, int depth, bool file
         o->templateId = Template{path}.id();
         // The members written here belong to the outer file.
         ctx.scope = fileRoot ? o : saveScope;
-        Apply(o, spec, false);
+        Apply(o, desc, false);
     } else {
         std::string name =
-            spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "GameObject";
+            desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "GameObject";
         o = Object::Create(name, parent);
         built.push_back(o);
         if (fileRoot) ctx.scope = o;
-        Apply(o, spec, false);
+        Apply(o, desc, false);
     }
     ctx.scope = saveScope;
     return o;
@@ -367,8 +367,8 @@ bool Content::BuildObjects(const Json& objects, const std::string& file, Transfo
     b.ctx.file = file;
     // Duplicate names among the roots of one file would make "/Name" references ambiguous.
     std::map<std::string, int> seen;
-    for (auto& spec : objects) {
-        Object* o = b.Build(spec, parent, 0, true);
+    for (auto& desc : objects) {
+        Object* o = b.Build(desc, parent, 0, true);
         if (!o) continue;
         if (!parent && ++seen[o->name] == 2) {
             b.ctx.current = o;
@@ -382,12 +382,12 @@ bool Content::BuildObjects(const Json& objects, const std::string& file, Transfo
     return ok;
 }
 
-Object* Content::BuildObject(const Json& spec, const std::string& file, Transform* parent, std::string& error) {
+Object* Content::BuildObject(const Json& desc, const std::string& file, Transform* parent, std::string& error) {
     auto& rt = Runtime::Get();
     rt.BeginConstruction();
     Builder b;
     b.ctx.file = file;
-    Object* o = b.Build(spec, parent, 0, true);
+    Object* o = b.Build(desc, parent, 0, true);
     bool ok = Finish(b, error);
     rt.EndConstruction();
     if (!ok) Log::Error("[Content] " + error);
@@ -413,9 +413,9 @@ Object* Instantiate(const Template& t, Transform* parent) {
         Log::Error("[Content] Instantiate with an empty template");
         return nullptr;
     }
-    Json spec = {{"template", t.path}};
+    Json desc = {{"template", t.path}};
     std::string error;
-    Object* o = Content::BuildObject(spec, "templates/" + t.path + ".json", parent, error);
+    Object* o = Content::BuildObject(desc, "templates/" + t.path + ".json", parent, error);
     if (o) o->name += "(Clone)";
     return o;
 }
@@ -435,14 +435,14 @@ Object* Instantiate(const Template& t, const Vector3& position, const Quaternion
 namespace {
 // The authored form of a live object tree, with references into the tree made relative to its root.
 Json Serialize(Object* o, const std::string& rootPath, bool isRoot) {
-    Json spec;
-    spec["name"] = o->name;
-    spec["tag"] = o->tag;
-    spec["layer"] = o->layer;
+    Json desc;
+    desc["name"] = o->name;
+    desc["tag"] = o->tag;
+    desc["layer"] = o->layer;
     Transform& t = o->transform();
-    spec["position"] = FieldCodec<Vector3>::Write(t.localPosition());
-    spec["rotation"] = FieldCodec<Quaternion>::Write(t.localRotation());
-    spec["scale"] = FieldCodec<Vector3>::Write(t.localScale());
+    desc["position"] = FieldCodec<Vector3>::Write(t.localPosition());
+    desc["rotation"] = FieldCodec<Quaternion>::Write(t.localRotation());
+    desc["scale"] = FieldCodec<Vector3>::Write(t.localScale());
     Json comps = Json::object();
     std::map<std::string, int> counts;
     std::function<void(Json&)> rewrite = [&](Json& v) {
@@ -473,14 +473,14 @@ Json Serialize(Object* o, const std::string& rootPath, bool isRoot) {
         if (!c->enabled()) fields["enabled"] = false;
         comps[key] = fields;
     }
-    spec["components"] = comps;
+    desc["components"] = comps;
     Json kids = Json::array();
     for (auto* ch : t.children())
         if (ch->gameObject()->alive()) kids.push_back(Serialize(ch->gameObject(), rootPath, false));
-    if (!kids.empty()) spec["children"] = kids;
-    if (!o->activeSelf()) spec["active"] = false;
+    if (!kids.empty()) desc["children"] = kids;
+    if (!o->activeSelf()) desc["active"] = false;
     (void)isRoot;
-    return spec;
+    return desc;
 }
 }  // namespace
 
@@ -489,9 +489,9 @@ Object* Instantiate(Object* original, Transform* parent) {
         Log::Error("[Content] Instantiate of a destroyed object");
         return nullptr;
     }
-    Json spec = Serialize(original, "/" + original->transform().Path(), true);
+    Json desc = Serialize(original, "/" + original->transform().Path(), true);
     std::string error;
-    Object* o = Content::BuildObject(spec, "copy of " + original->name, parent, error);
+    Object* o = Content::BuildObject(desc, "copy of " + original->name, parent, error);
     if (o) {
         o->name = original->name + "(Clone)";
         o->templatePath = original->templatePath;

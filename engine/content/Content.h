@@ -43,7 +43,7 @@ public:
     // file and the object; the objects built so far stay.
     static bool BuildObjects(const Json& objects, const std::string& file, Transform* parent,
                              std::vector<Object*>* roots, std::string& error);
-    static Object* BuildObject(const Json& spec, const std::string& file, Transform* parent, std::string& error);
+    static Object* BuildObject(const Json& desc, const std::string& file, Transform* parent, std::string& error);
     static bool TemplateExists(const std::string& path);
     static const Json* TemplateJson(const std::string& path, std::string& error);
     static bool ReadJsonFile(const std::string& path, Json& out, std::string& error);

@@ -7,7 +7,7 @@ using namespace engine;
 class AuthoringTest : public PhysicsTest {};
 
 TEST_F(AuthoringTest, AnAuthoredObjectCollidesAsWritten) {
-    Json spec = Json::parse(R"({
+    Json desc = Json::parse(R"({
         "name": "Gate", "layer": "Zemin", "position": [0, 0, 5],
         "components": {
             "BoxCollider": { "center": [0, 1, 0], "size": [4, 2, 1] },
@@ -23,7 +23,7 @@ TEST_F(AuthoringTest, AnAuthoredObjectCollidesAsWritten) {
                               "MeshCollider": { "mesh": "Cube", "convex": true, "enabled": false } } }
         ] })");
     std::string error;
-    Object* gate = Content::BuildObject(spec, "gate.json", nullptr, error);
+    Object* gate = Content::BuildObject(desc, "gate.json", nullptr, error);
     ASSERT_NE(gate, nullptr) << error;
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(gate->layer, LayerMask::NameToLayer("Zemin"));
@@ -61,9 +61,9 @@ TEST_F(AuthoringTest, BadFieldsAreReportedWithTheirNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.components);
-        Json spec = Json::parse(std::string(R"({"name": "Bad", "components": )") + c.components + "}");
+        Json desc = Json::parse(std::string(R"({"name": "Bad", "components": )") + c.components + "}");
         std::string error;
-        Content::BuildObject(spec, "bad.json", nullptr, error);
+        Content::BuildObject(desc, "bad.json", nullptr, error);
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
 }

@@ -248,7 +248,7 @@ TEST_F(PointerEvents, EventTriggerEntriesAddedAtRunTime) {
 }
 
 TEST_F(PointerEvents, AuthoredClickCallsRunBeforeCodeListenersAndFailuresStayContained) {
-    const char* spec = R"({
+    const char* desc = R"({
       "name": "Canvas", "components": { "Canvas": {} },
       "children": [
         { "name": "Target", "components": { "UiTestClickTarget": {} } },
@@ -259,7 +259,7 @@ TEST_F(PointerEvents, AuthoredClickCallsRunBeforeCodeListenersAndFailuresStayCon
             "Button": { "onClick": ["~/Target#UiTestClickTarget.OnClick"] } } }
       ] })";
     std::string error;
-    Object* canvas = Content::BuildObject(Json::parse(spec), "test", nullptr, error);
+    Object* canvas = Content::BuildObject(Json::parse(desc), "test", nullptr, error);
     ASSERT_NE(canvas, nullptr) << error;
     auto* target = canvas->transform().Find("Target")->gameObject()->GetComponent<UiTestClickTarget>();
     auto* play = canvas->transform().Find("Play")->gameObject()->GetComponent<Button>();

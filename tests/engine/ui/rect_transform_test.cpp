@@ -228,7 +228,7 @@ TEST_F(RectTransformTest, ScreenResizeLaysOutTheCanvasAgainInTheNextFrame) {
 }
 
 TEST_F(RectTransformTest, AuthoredFieldsAndPositionAgreeInEitherOrder) {
-    const char* spec = R"({
+    const char* desc = R"({
       "name": "Canvas", "components": { "Canvas": {} },
       "children": [
         { "name": "ByAnchors", "components": { "RectTransform": {
@@ -237,7 +237,7 @@ TEST_F(RectTransformTest, AuthoredFieldsAndPositionAgreeInEitherOrder) {
         { "name": "Stretched", "components": { "RectTransform": { "stretch": true } } }
       ] })";
     std::string error;
-    Object* canvas = Content::BuildObject(Json::parse(spec), "test", nullptr, error);
+    Object* canvas = Content::BuildObject(Json::parse(desc), "test", nullptr, error);
     ASSERT_NE(canvas, nullptr) << error;
     auto* a = canvas->transform().Find("ByAnchors")->gameObject()->GetComponent<RectTransform>();
     auto* p = canvas->transform().Find("ByPosition")->gameObject()->GetComponent<RectTransform>();
