@@ -59,9 +59,9 @@ engine::Vector3 Spawner::TemplateScale() {
     if (templateScaleRead_) return templateScale_;
     templateScaleRead_ = true;
     std::string error;
-    const engine::Json* spec = engine::Content::TemplateJson(Mob.path, error);
-    if (!spec || !spec->contains("scale")) return templateScale_;
-    const engine::Json& s = (*spec)["scale"];
+    const engine::Json* desc = engine::Content::TemplateJson(Mob.path, error);
+    if (!desc || !desc->contains("scale")) return templateScale_;
+    const engine::Json& s = (*desc)["scale"];
     if (s.is_number()) templateScale_ = engine::Vector3(s.get<float>());
     else if (s.is_array() && s.size() == 3)
         templateScale_ = engine::Vector3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());

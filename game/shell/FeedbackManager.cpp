@@ -251,6 +251,21 @@ void FeedbackManager::GiveBack(Object* instance, bool stopTweens) {
     else engine::Destroy(instance);
 }
 
+// A text's fade can end after the manager that showed it went away with its scene: the text then
+// goes back to whichever text pool is left, or is destroyed.
+void FeedbackManager::GiveBackLater(const engine::Ref<FeedbackManager>& self, const engine::Ref<Object>& text,
+                                    bool stopTweens) {
+    if (FeedbackManager* m = self.Get()) {
+        m->GiveBack(text.Get(), stopTweens);
+        return;
+    }
+    Object* o = text.Get();
+    if (!o) return;
+    if (stopTweens) Tweens::Kill(&o->transform());
+    if (FloatingTextPool* pool = FloatingTextPool::Instance()) pool->ReturnObject(o);
+    else engine::Destroy(o);
+}
+
 float FeedbackManager::CanvasScale() {
     if (!floatingTextParent) return 1.f;
     auto* canvas = floatingTextParent->GetComponentInParent<engine::Canvas>(true);
@@ -318,7 +333,7 @@ void FeedbackManager::ShowFloatingText(const Vector3& worldPosition, const std::
     UiTweens::Fade(*group, 0.f, 0.2f * duration)
         .SetDelay(0.8f * duration)
         .SetUpdate(true)
-        .OnComplete([this, ref] { GiveBack(ref.Get(), true); });
+        .OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
 }
 
 void FeedbackManager::ShowGlobalFloatingText(const std::string& text, const Color& color, float duration,
@@ -359,7 +374,7 @@ void FeedbackManager::ShowGlobalFloatingText(const std::string& text, const Colo
     UiTweens::Fade(*group, 0.f, 0.2f * duration)
         .SetDelay(0.8f * duration)
         .SetUpdate(true)
-        .OnComplete([this, ref] { GiveBack(ref.Get(), true); });
+        .OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
 }
 
 void FeedbackManager::ShowCriticalEnemyDamageTextImmediate(const Vector3& enemyWorldPosition, float damage) {
@@ -398,7 +413,7 @@ void FeedbackManager::ShowCriticalEnemyDamageTextImmediate(const Vector3& enemyW
     engine::CanvasGroup* group = GroupOf(inst);
     group->alpha = 1.f;
     engine::Ref<Object> ref(inst);
-    UiTweens::Fade(*group, 0.f, 0.7f).SetDelay(0.8f).OnComplete([this, ref] { GiveBack(ref.Get(), true); });
+    UiTweens::Fade(*group, 0.f, 0.7f).SetDelay(0.8f).OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
 }
 
 void FeedbackManager::ShowCriticalFloatingText(const Vector3& worldPosition, const std::string& text) {
@@ -437,8 +452,8 @@ void FeedbackManager::ShowCriticalFloatingText(const Vector3& worldPosition, con
     engine::CanvasGroup* group = GroupOf(inst);
     group->alpha = 1.f;
     engine::Ref<Object> ref(inst);
-    UiTweens::Fade(*group, 0.f, 0.675f).SetDelay(0.675f).SetUpdate(true).OnComplete([this, ref] {
-        GiveBack(ref.Get(), false);
+    UiTweens::Fade(*group, 0.f, 0.675f).SetDelay(0.675f).SetUpdate(true).OnComplete([self = engine::Ref<FeedbackManager>(this), ref] {
+        GiveBackLater(self, ref, false);
     });
 }
 
@@ -531,9 +546,9 @@ engine::Routine FeedbackManager::ShowLevelUpAnimation(int newLevel) {
     }
     UiTweens::Fade(*panel, 0.f, 0.5f);
     engine::Ref<engine::CanvasGroup> ref(panel);
-    Tweens::Scale(panel->transform(), 0.8f, 0.5f).OnComplete([this, ref] {
+    Tweens::Scale(panel->transform(), 0.8f, 0.5f).OnComplete([self = engine::Ref<FeedbackManager>(this), ref] {
         if (auto* p = ref.Get()) p->gameObject()->SetActive(false);
-        isShowingLevelUp = false;
+        if (FeedbackManager* m = self.Get()) m->isShowingLevelUp = false;
     });
 }
 

@@ -113,6 +113,8 @@ private:
     // A text instance from the pool or the template, parented, switched on, tweens stopped.
     engine::Object* TakeTextInstance(bool warn, bool stopTweens);
     void GiveBack(engine::Object* instance, bool stopTweens);
+    static void GiveBackLater(const engine::Ref<FeedbackManager>& self, const engine::Ref<engine::Object>& text,
+                              bool stopTweens);
     engine::Vector2 CanvasPointFor(const engine::Vector3& worldPosition);
     float CanvasScale();
     engine::Routine NotificationRoutine(std::string title, std::string description, std::string icon,

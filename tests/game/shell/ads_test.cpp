@@ -111,8 +111,9 @@ TEST_F(AdsTest, TheManagerIsOneAndSurvivesSceneLoads) {
     AdsManager* m = Ready();
     EXPECT_EQ(AdsManager::Instance(), m);
     EXPECT_TRUE(m->gameObject()->keptAcrossScenes());
-    auto* second = engine::Object::Create("Other")->AddComponent<AdsManager>();
-    EXPECT_FALSE(second->alive());
+    engine::Object::Create("Other")->AddComponent<AdsManager>();
+    EXPECT_EQ(rt().Find("Other"), nullptr) << "a second manager removes its object";
+    EXPECT_EQ(rt().FindObjectsOfType<AdsManager>(true).size(), 1u);
     EXPECT_EQ(CallsOf("initialize").size(), 1u);
 }
 

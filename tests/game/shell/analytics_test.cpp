@@ -67,7 +67,7 @@ TEST_F(AnalyticsFacadeTest, OnceReadyEveryCallReachesTheServiceAndIsLogged) {
     }
     EXPECT_TRUE(engine::Analytics::Events("app_launched").empty()) << "the boot event came too early";
 
-    const auto& list = engine::Analytics::Events("level_up").front().parameters;
+    const auto list = engine::Analytics::Events("level_up").front().parameters;
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(std::get<int64_t>(list[0].value), 5);
     EXPECT_EQ(std::get<std::string>(list[1].value), "mage");

@@ -171,9 +171,9 @@ TEST_F(DungeonStateTest, StatesAreOnDiskAndASecondManagerRemovesItself) {
     ProgressStore::Reload();
     EXPECT_EQ(ProgressStore::GetString("DungeonState_Dungeon1_Wolf_1"), "DEAD");
 
-    engine::Object* extra = engine::Object::Create("Extra");
-    auto* second = extra->AddComponent<DungeonStateManager>();
-    EXPECT_FALSE(second->alive());
+    engine::Object::Create("Extra")->AddComponent<DungeonStateManager>();
+    EXPECT_EQ(rt().Find("Extra"), nullptr) << "a second manager removes its object";
+    EXPECT_EQ(rt().FindObjectsOfType<DungeonStateManager>(true).size(), 1u);
     EXPECT_EQ(DungeonStateManager::Instance.Get(), dsm);
     EXPECT_TRUE(dsm->gameObject()->keptAcrossScenes());
 }

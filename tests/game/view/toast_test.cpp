@@ -26,18 +26,22 @@ class ToastTest : public testing_support::TestWorld {
 protected:
     // A toast on the HUD: its panel (inactive until a message comes) and the panel's text.
     WarningUI* MakeToast(Vector3 panelScale = {1.f, 1.f, 1.f}, bool withPanel = true) {
+        // The fields are in place before the component wakes; it is built last, as a duplicate
+        // removes its whole object when it wakes.
+        rt().BeginConstruction();
         Object* hud = Object::Create("Toast");
-        hud->SetActive(false);  // the fields are in place before the component wakes
-        WarningUI* toast = hud->AddComponent<WarningUI>();
         if (withPanel) {
             panel = Object::Create("Panel", &hud->transform());
             panel->transform().SetLocalScale(panelScale);
             text = Object::Create("Text", &panel->transform())->AddComponent<Text>();
             panel->SetActive(false);
+        }
+        WarningUI* toast = hud->AddComponent<WarningUI>();
+        if (withPanel) {
             toast->warningPanel = Ref<Object>(panel);
             toast->warningText = Ref<Text>(text);
         }
-        hud->SetActive(true);
+        rt().EndConstruction();
         return toast;
     }
     Object* panel = nullptr;
