@@ -135,13 +135,13 @@ void Painter::Quad(const Vector3& bl, const Vector3& tl, const Vector3& tr, cons
     s.count += 6;
 }
 
-void Painter::Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Vector2& uv, const Color& color) {
-    if (color.a <= 0.f) return;
+void Painter::Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Vector2& uv, const Color& ca,
+                       const Color& cb, const Color& cc) {
+    if (ca.a <= 0.f && cb.a <= 0.f && cc.a <= 0.f) return;
     Segment& s = Current();
-    uint32_t rgba = PackColor(color);
-    Emit(a, uv.x, uv.y, rgba);
-    Emit(b, uv.x, uv.y, rgba);
-    Emit(c, uv.x, uv.y, rgba);
+    Emit(a, uv.x, uv.y, PackColor(ca));
+    Emit(b, uv.x, uv.y, PackColor(cb));
+    Emit(c, uv.x, uv.y, PackColor(cc));
     s.count += 3;
 }
 

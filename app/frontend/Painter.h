@@ -31,7 +31,12 @@ public:
     void Quad(const engine::Vector3& bl, const engine::Vector3& tl, const engine::Vector3& tr,
               const engine::Vector3& br, const engine::Vector4& uv, const engine::Color& c);
     void Triangle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c,
-                  const engine::Vector2& uv, const engine::Color& color);
+                  const engine::Vector2& uv, const engine::Color& color) {
+        Triangle(a, b, c, uv, color, color, color);
+    }
+    // With a colour at each corner.
+    void Triangle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c,
+                  const engine::Vector2& uv, const engine::Color& ca, const engine::Color& cb, const engine::Color& cc);
     // A laid-out text whose top-left corner is at `topLeft` in the local space of `world` (y up);
     // pixelsPerUnit picks the raster size. Colours are multiplied by `tint`, or all replaced by
     // `solid` (an outline).

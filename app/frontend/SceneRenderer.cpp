@@ -425,8 +425,8 @@ void Ribbon(Painter& painter, const View& view, int count, At at, const Vector2&
         Vector3 side = Vec3::Normalized(glm::cross(dir, toCam));
         Vector3 a0 = a - side * (wa * 0.5f), a1 = a + side * (wa * 0.5f);
         Vector3 b0 = b - side * (wb * 0.5f), b1 = b + side * (wb * 0.5f);
-        painter.Triangle(a0, a1, b1, uv, (ca + cb) * 0.5f);
-        painter.Triangle(a0, b1, b0, uv, (ca + cb) * 0.5f);
+        painter.Triangle(a0, a1, b1, uv, ca, ca, cb);
+        painter.Triangle(a0, b1, b0, uv, ca, cb, cb);
     }
 }
 
@@ -594,7 +594,6 @@ void SceneRenderer::SetFrameUniforms(const View& view) {
         ++count;
     }
     gl::Uniform1i(u_.lightCount, count);
-    if (getenv("FE_DEBUG")) { fprintf(stderr, "lights %d instances %zu\n", count, packed_.size()); for (auto& in : packed_) fprintf(stderr, "  pos %g %g %g scale %g %g %g col %g %g %g %g unlit %g n %g %g %g\n", in.model[12], in.model[13], in.model[14], in.model[0], in.model[5], in.model[10], in.color[0], in.color[1], in.color[2], in.color[3], in.unlit, in.normal[0], in.normal[4], in.normal[8]); for (int i = 0; i < count; ++i) fprintf(stderr, " L %g %g %g %g / %g %g %g %g / %g %g %g %g\n", pos[i].x,pos[i].y,pos[i].z,pos[i].w,col[i].x,col[i].y,col[i].z,col[i].w,spotv[i].x,spotv[i].y,spotv[i].z,spotv[i].w); }
     if (count > 0) {
         gl::Uniform4fv(u_.lightPos, count, glm::value_ptr(pos[0]));
         gl::Uniform4fv(u_.lightColor, count, glm::value_ptr(col[0]));

@@ -11,6 +11,12 @@
 
 namespace engine {
 
+namespace {
+// While the runtime itself runs creation and activation callbacks between frames, destruction they
+// ask for waits until the runtime is done with the objects involved, as it does within a frame.
+int g_destroyHeld = 0;
+}  // namespace
+
 Runtime& Runtime::Get() {
     static Runtime r;
     return r;
@@ -46,28 +52,34 @@ size_t Runtime::componentCount() const {
 }
 
 void Runtime::OnComponentAdded(Component* c) {
-    components_.push_back(c);
-    pendingStart_.push_back(c);
-    componentsDirty_ = true;
-    if (constructionDepth_ > 0) {
-        pendingAwake_.push_back(c);
-        return;
-    }
-    Object* o = c->object_;
-    if (o->activeInHierarchy()) {
-        c->awoken_ = true;
-        Guard(c, "Awake", [&] { c->Awake(); });
-        if (c->alive() && c->enabled_ && o->activeInHierarchy() && !c->enabledState_) {
-            c->enabledState_ = true;
-            Guard(c, "OnEnable", [&] { c->OnEnable(); });
+    ++g_destroyHeld;
+    [&] {
+        components_.push_back(c);
+        pendingStart_.push_back(c);
+        componentsDirty_ = true;
+        if (constructionDepth_ > 0) {
+            pendingAwake_.push_back(c);
+            return;
         }
-    }
+        Object* o = c->object_;
+        if (o->activeInHierarchy()) {
+            c->awoken_ = true;
+            Guard(c, "Awake", [&] { c->Awake(); });
+            if (c->alive() && c->enabled_ && o->activeInHierarchy() && !c->enabledState_) {
+                c->enabledState_ = true;
+                Guard(c, "OnEnable", [&] { c->OnEnable(); });
+            }
+        }
+    }();
+    if (--g_destroyHeld == 0 && !inFrame_ && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        FinishDestroy();
 }
 
 void Runtime::BeginConstruction() { ++constructionDepth_; }
 
 void Runtime::EndConstruction() {
     if (constructionDepth_ == 0 || --constructionDepth_ > 0) return;
+    ++g_destroyHeld;
     auto pending = std::move(pendingAwake_);
     pendingAwake_.clear();
     // Object by object, in the order they were built: Awake then OnEnable of each component.
@@ -82,6 +94,8 @@ void Runtime::EndConstruction() {
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
     }
+    if (--g_destroyHeld == 0 && !inFrame_ && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        FinishDestroy();
 }
 
 void Runtime::CallDisable(Component* c) {
@@ -132,7 +146,10 @@ void Runtime::UpdateActivation(Object* root) {
         for (auto* ch : kids) visit(ch->owner_, o->activeInHierarchy_);
     };
     Object* p = root->transform_.parent_ ? root->transform_.parent_->owner_ : nullptr;
+    ++g_destroyHeld;
     visit(root, p ? p->activeInHierarchy_ : true);
+    if (--g_destroyHeld == 0 && !inFrame_ && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        FinishDestroy();
 }
 
 void Runtime::SetComponentEnabled(Component* c, bool on) {
@@ -170,7 +187,7 @@ void Runtime::DestroyObject(Object* o, float delay) {
     };
     mark(o);
     destroyQueue_.push_back(o);
-    if (!inFrame_) FinishDestroy();
+    if (!inFrame_ && g_destroyHeld == 0) FinishDestroy();
 }
 
 void Runtime::DestroyComponent(Component* c, float delay) {
@@ -184,7 +201,7 @@ void Runtime::DestroyComponent(Component* c, float delay) {
     c->destroyed_ = true;
     c->MarkDead();
     componentDestroyQueue_.push_back(c);
-    if (!inFrame_) FinishDestroy();
+    if (!inFrame_ && g_destroyHeld == 0) FinishDestroy();
 }
 
 void Runtime::FreeObject(Object* o) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/frontend/App.h"
-#include "app/frontend/Png.h"
 #include "app/frontend/tests/Picture.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
@@ -327,20 +326,3 @@ TEST_F(WindowDraw, LinesRunBetweenTheirPoints) {
 }
 
 }  // namespace
-namespace {
-TEST_F(WindowDraw, ScratchPlane) {
-    Camera* cam = MakeCamera({0, 6, -14});
-    cam->transform().SetEulerAngles({20, 0, 0});
-    MakeShape(PrimitiveType::Box, {-3, 1, 0}, Colors::red, 1.f);
-    MakeShape(PrimitiveType::Sphere, {0, 1, 0}, Colors::blue, 2.f);
-    MakeShape(PrimitiveType::Capsule, {3, 1, 0}, Colors::white, 1.f);
-    MakeShape(PrimitiveType::Plane, {0, 0, 0}, Colors::white, 1.f);
-    MakeSun({50, 30, 0});
-    Picture p = Shot();
-    Vector3 s = cam->WorldToScreenPoint({0, 0, 0});
-    Color c = p.At(s.x, s.y);
-    std::cerr << "screen " << s.x << "," << s.y << " color " << c.r << " " << c.g << " " << c.b << "\n";
-    std::vector<uint8_t> px = p.rgba;
-    ashgrove::frontend::WritePng("/tmp/scratch.png", p.width, p.height, px);
-}
-}
