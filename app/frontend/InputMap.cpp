@@ -50,7 +50,9 @@ std::string PointLine(const char* command, Vector2 p, int finger) {
 
 std::string HoldLine(const char* control, Vector2 v) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "hold %s %.4g %.4g", control, static_cast<double>(v.x), static_cast<double>(v.y));
+    // Adding zero turns -0 into 0.
+    std::snprintf(buf, sizeof buf, "hold %s %.4g %.4g", control, static_cast<double>(v.x) + 0.0,
+                  static_cast<double>(v.y) + 0.0);
     return buf;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unordered_set>
 
-namespace ashgrove::frontend::testing {
+namespace ashgrove::frontend_test {
 
 engine::Color Picture::At(float x, float y) const {
     int px = std::clamp(static_cast<int>(x), 0, width - 1);
@@ -68,4 +68,4 @@ bool ReadPng(const std::string& path, Picture& out) {
     return ok;
 }
 
-}  // namespace ashgrove::frontend::testing
+}  // namespace ashgrove::frontend_test

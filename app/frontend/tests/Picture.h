@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 
-namespace ashgrove::frontend::testing {
+namespace ashgrove::frontend_test {
 
 struct Picture {
     int width = 0, height = 0;
@@ -26,4 +26,4 @@ bool ReadPng(const std::string& path, Picture& out);
 
 float Difference(const engine::Color& a, const engine::Color& b);
 
-}  // namespace ashgrove::frontend::testing
+}  // namespace ashgrove::frontend_test

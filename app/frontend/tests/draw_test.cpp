@@ -24,8 +24,8 @@
 
 using namespace engine;
 using ashgrove::frontend::Display;
-using ashgrove::frontend::testing::Difference;
-using ashgrove::frontend::testing::Picture;
+using ashgrove::frontend_test::Difference;
+using ashgrove::frontend_test::Picture;
 
 namespace {
 
