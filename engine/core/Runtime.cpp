@@ -18,8 +18,10 @@ int g_destroyHeld = 0;
 }  // namespace
 
 Runtime& Runtime::Get() {
-    static Runtime r;
-    return r;
+    // Never destroyed: objects still alive at exit would otherwise be freed after the statics their
+    // components unregister from (canvases, audio, physics) are gone.
+    static Runtime* r = new Runtime();
+    return *r;
 }
 
 void Runtime::LogFailure(const Component* c, const char* what, const char* message) {
