@@ -68,10 +68,11 @@ TEST_F(PoolsTest, AtMostTwentyFreeInstancesPerTemplate) {
     std::vector<Object*> out;
     for (int i = 0; i < 21; ++i) out.push_back(pool->Spawn(kSpark, {}, kNoTurn, 0.f));
     Object* twin = pool->Spawn(kTwin, {}, kNoTurn, 0.f);
+    engine::Ref<Object> last(out.back());
     for (Object* o : out) pool->ReturnToPool(o);
     pool->ReturnToPool(twin);
     EXPECT_EQ(pool->FreeCount(kSpark), 20);
-    EXPECT_FALSE(out.back()->alive()) << "the 21st return destroys its instance";
+    EXPECT_FALSE(last) << "the 21st return destroys its instance";
     EXPECT_EQ(pool->FreeCount(kTwin), 1) << "a different template has its own queue";
     pool->Preload(kSpark, 5);
     EXPECT_EQ(pool->FreeCount(kSpark), 25) << "preloading is not capped";
