@@ -116,19 +116,32 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
     switch (k) {
-        case SDLK_KP_0: return KeyCode::Keypad0;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        default: return KeyCode::None;
+        case SDLK_KP_0:
+            return KeyCode::Keypad0;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -166,7 +179,8 @@ Vector2 App::ToScreen(int x, int y) const {
     SDL_GetWindowSize(display_.window(), &ww, &wh);
     float sx = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(1, ww));
     float sy = static_cast<float>(engine::Screen::height()) / static_cast<float>(std::max(1, wh));
-    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(engine::Screen::height()) - (static_cast<float>(y) + 0.5f) * sy};
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(engine::Screen::height()) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
 bool App::Start(std::string& error) {
@@ -204,7 +218,9 @@ void App::HandleEvents() {
     while (SDL_PollEvent(&e)) {
         bool live = !scriptRunning();
         switch (e.type) {
-            case SDL_QUIT: done_ = true; break;
+            case SDL_QUIT:
+                done_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreen();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && live) input_.ReleaseAll(lines_);
@@ -228,7 +244,8 @@ void App::HandleEvents() {
                     input_.MouseMove(a, a - b, lines_);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     input_.blockPointer = engine::RewardedAds::adOnScreen();
@@ -264,8 +281,10 @@ void App::Frame() {
     StepFrame();
     recorder_.Frame();
     ++frames_;
-    if (scriptFrames_ > 0) --scriptFrames_;
-    else if (!scriptRunning()) ++framesAfterScript_;
+    if (scriptFrames_ > 0)
+        --scriptFrames_;
+    else if (!scriptRunning())
+        ++framesAfterScript_;
     if (engine::Application::quitRequested) done_ = true;
 }
 

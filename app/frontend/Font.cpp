@@ -237,8 +237,8 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 
 // ---- layout ----
 
-void TextLayout::Layout(Fonts& fonts, const std::vector<engine::RichText::Run>& runs, float baseSize,
-                        float lineSpacing, float maxWidth, HAlign align, TextBlock& out) {
+void TextLayout::Layout(Fonts& fonts, const std::vector<engine::RichText::Run>& runs, float baseSize, float lineSpacing,
+                        float maxWidth, HAlign align, TextBlock& out) {
     out.glyphs.clear();
     out.bars.clear();
     out.width = out.height = 0.f;
@@ -259,8 +259,8 @@ void TextLayout::Layout(Fonts& fonts, const std::vector<engine::RichText::Run>& 
     }
     if (chars_.empty()) return;
 
-    const float lineFactor = (fonts.ascent(Face::Regular) - fonts.descent(Face::Regular) +
-                              fonts.lineGap(Face::Regular)) * lineSpacing;
+    const float lineFactor =
+        (fonts.ascent(Face::Regular) - fonts.descent(Face::Regular) + fonts.lineGap(Face::Regular)) * lineSpacing;
     auto isSpace = [](uint32_t cp) { return cp == ' ' || cp == '\t'; };
 
     // Break into lines: [begin, end) ranges of chars_, trailing spaces excluded from the width.
@@ -302,7 +302,8 @@ void TextLayout::Layout(Fonts& fonts, const std::vector<engine::RichText::Run>& 
         float w = 0.f, sz = 0.f;
         for (size_t k = begin; k < visibleEnd; ++k) {
             const Char& c = chars_[k];
-            if (k > begin && chars_[k - 1].face == c.face) w += fonts.Kern(c.face, chars_[k - 1].glyph, c.glyph) * c.size;
+            if (k > begin && chars_[k - 1].face == c.face)
+                w += fonts.Kern(c.face, chars_[k - 1].glyph, c.glyph) * c.size;
             w += c.advance;
             sz = std::max(sz, c.size);
         }
@@ -324,10 +325,13 @@ void TextLayout::Layout(Fonts& fonts, const std::vector<engine::RichText::Run>& 
     float y = 0.f;
     for (const Line& l : lines) {
         float baseline = y + fonts.ascent(Face::Regular) * l.size;
-        float x = align == HAlign::Left ? 0.f : align == HAlign::Center ? (alignWidth - l.width) * 0.5f : alignWidth - l.width;
+        float x = align == HAlign::Left     ? 0.f
+                  : align == HAlign::Center ? (alignWidth - l.width) * 0.5f
+                                            : alignWidth - l.width;
         for (size_t k = l.begin; k < l.end; ++k) {
             const Char& c = chars_[k];
-            if (k > l.begin && chars_[k - 1].face == c.face) x += fonts.Kern(c.face, chars_[k - 1].glyph, c.glyph) * c.size;
+            if (k > l.begin && chars_[k - 1].face == c.face)
+                x += fonts.Kern(c.face, chars_[k - 1].glyph, c.glyph) * c.size;
             if (!isSpace(c.cp)) out.glyphs.push_back({x, baseline, c.size, c.glyph, c.face, c.color});
             if (c.underline) {
                 float t = std::max(1e-3f, c.size * 0.06f);
@@ -381,7 +385,8 @@ const TextBlock& TextCache::Get(Fonts& fonts, uint64_t key, const Request& r) {
 void TextCache::EndFrame(int frames) {
     ++frame_;
     if (frame_ % 60 != 0) return;
-    std::erase_if(entries_, [&](const auto& kv) { return kv.second.lastFrame + static_cast<uint64_t>(frames) < frame_; });
+    std::erase_if(entries_,
+                  [&](const auto& kv) { return kv.second.lastFrame + static_cast<uint64_t>(frames) < frame_; });
 }
 
 }  // namespace ashgrove::frontend

@@ -9,11 +9,11 @@ ASHGROVE_GL_FUNCTIONS(ASHGROVE_GL_DEFINE)
 #undef ASHGROVE_GL_DEFINE
 
 bool Load(std::string& error) {
-#define ASHGROVE_GL_LOAD(type, name)                                             \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
-    if (!name) {                                                                 \
-        error = "the OpenGL function gl" #name " is missing";                   \
-        return false;                                                            \
+#define ASHGROVE_GL_LOAD(type, name)                                  \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) {                                                      \
+        error = "the OpenGL function gl" #name " is missing";         \
+        return false;                                                 \
     }
     ASHGROVE_GL_FUNCTIONS(ASHGROVE_GL_LOAD)
 #undef ASHGROVE_GL_LOAD

@@ -96,8 +96,10 @@ void InputMap::Joystick(std::vector<std::string>& out) {
     if (v.x != 0.f && v.y != 0.f) v *= 0.70710678f;
     if (v == stick_) return;
     stick_ = v;
-    if (v == Vector2(0.f)) out.push_back("release Joystick");
-    else out.push_back(HoldLine("Joystick", v));
+    if (v == Vector2(0.f))
+        out.push_back("release Joystick");
+    else
+        out.push_back(HoldLine("Joystick", v));
 }
 
 void InputMap::KeyDown(KeyCode key, std::vector<std::string>& out) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/type_ptr.hpp>
 
 namespace ashgrove::frontend {
@@ -202,15 +201,19 @@ void Painter::Flush(Fonts& fonts) {
     for (const Segment& s : segments_) {
         if (s.count == 0) continue;
         const Vector2 k = pixelScale_;
-        gl::Viewport(static_cast<GLint>(std::lround(s.viewport.x * k.x)), static_cast<GLint>(std::lround(s.viewport.y * k.y)),
+        gl::Viewport(static_cast<GLint>(std::lround(s.viewport.x * k.x)),
+                     static_cast<GLint>(std::lround(s.viewport.y * k.y)),
                      static_cast<GLsizei>(std::lround(s.viewport.width * k.x)),
                      static_cast<GLsizei>(std::lround(s.viewport.height * k.y)));
-        if (s.depth) gl::Enable(GL_DEPTH_TEST);
-        else gl::Disable(GL_DEPTH_TEST);
+        if (s.depth)
+            gl::Enable(GL_DEPTH_TEST);
+        else
+            gl::Disable(GL_DEPTH_TEST);
         if (s.hasClip) {
             gl::Enable(GL_SCISSOR_TEST);
             int x0c = static_cast<int>(std::floor(s.clip.x * k.x)), y0c = static_cast<int>(std::floor(s.clip.y * k.y));
-            int x1c = static_cast<int>(std::ceil(s.clip.xMax() * k.x)), y1c = static_cast<int>(std::ceil(s.clip.yMax() * k.y));
+            int x1c = static_cast<int>(std::ceil(s.clip.xMax() * k.x)),
+                y1c = static_cast<int>(std::ceil(s.clip.yMax() * k.y));
             gl::Scissor(x0c, y0c, std::max(0, x1c - x0c), std::max(0, y1c - y0c));
         } else {
             gl::Disable(GL_SCISSOR_TEST);

@@ -40,8 +40,10 @@ void Recorder::Line(const std::string& line, int frames) {
 
 void Recorder::Frame() {
     if (!active_) return;
-    if (owned_ > 0) --owned_;
-    else ++pending_;
+    if (owned_ > 0)
+        --owned_;
+    else
+        ++pending_;
 }
 
 void Recorder::Close() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -130,8 +129,10 @@ Color RendererColor(const Renderer& r, const Color& own) {
     if (r.HasPropertyBlock()) {
         static MaterialPropertyBlock block;
         r.GetPropertyBlock(block);
-        if (block.HasColor("_Color")) c = own * block.GetColor("_Color");
-        else if (block.HasColor("_BaseColor")) c = own * block.GetColor("_BaseColor");
+        if (block.HasColor("_Color"))
+            c = own * block.GetColor("_Color");
+        else if (block.HasColor("_BaseColor"))
+            c = own * block.GetColor("_BaseColor");
     }
     return c;
 }
@@ -144,8 +145,10 @@ bool Unlit(const Renderer& r) {
 Color SkyColor() {
     if (const MaterialPtr& sky = RenderSettings::skybox) {
         Color tint(-1.f);
-        if (sky->HasColor("_Tint")) tint = sky->GetColor("_Tint");
-        else if (sky->HasColor("_SkyTint")) tint = sky->GetColor("_SkyTint");
+        if (sky->HasColor("_Tint"))
+            tint = sky->GetColor("_Tint");
+        else if (sky->HasColor("_SkyTint"))
+            tint = sky->GetColor("_SkyTint");
         if (tint.r >= 0.f) {
             float exposure = sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.f;
             return Color(Vector3(tint) * exposure, 1.f);
@@ -192,6 +195,11 @@ bool SceneRenderer::Init(std::string& error) {
     for (int p = 0; p < 6; ++p) {
         Shape s = MakeShape(static_cast<PrimitiveType>(p));
         primitive_[p] = Upload(s.vertices, s.indices);
+        coarse_[p] = primitive_[p];
+    }
+    for (PrimitiveType p : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
+        Shape s = MakeShape(p, true);
+        coarse_[static_cast<int>(p)] = Upload(s.vertices, s.indices);
     }
     instances_.reserve(1024);
     pending_.reserve(1024);
@@ -373,8 +381,8 @@ void SceneRenderer::CollectTerrain(Terrain& t, const View& view) {
         Bounds b = Bounds::FromMinMax(origin, origin + size);
         if (Visible(b)) {
             if (t.terrainData && !t.terrainData->heights.empty()) {
-                Queue(TerrainMeshFor(t.terrainData), glm::translate(Matrix4x4(1.f), origin),
-                      Colors::white, false, view);
+                Queue(TerrainMeshFor(t.terrainData), glm::translate(Matrix4x4(1.f), origin), Colors::white, false,
+                      view);
             } else {
                 // Not generated yet: the flat field it starts as.
                 Matrix4x4 m = glm::translate(Matrix4x4(1.f), origin + Vector3(size.x * 0.5f, 0.f, size.z * 0.5f));
@@ -399,10 +407,12 @@ void SceneRenderer::CollectTerrain(Terrain& t, const View& view) {
         }
         Quaternion q = glm::angleAxis(tree.rotation, Vector3(0, 1, 0));
         Matrix4x4 base = glm::translate(Matrix4x4(1.f), p) * glm::mat4_cast(q);
-        Matrix4x4 trunk = glm::scale(glm::translate(base, Vector3(0.f, 1.f * h, 0.f)), Vector3(0.3f * w, 1.f * h, 0.3f * w));
-        Matrix4x4 crown = glm::scale(glm::translate(base, Vector3(0.f, 3.f * h, 0.f)), Vector3(2.4f * w, 3.f * h, 2.4f * w));
-        Queue(primitive_[static_cast<int>(PrimitiveType::Cylinder)], trunk, Color(0.40f, 0.27f, 0.14f, 1.f) * tree.color,
-              false, view);
+        Matrix4x4 trunk =
+            glm::scale(glm::translate(base, Vector3(0.f, 1.f * h, 0.f)), Vector3(0.3f * w, 1.f * h, 0.3f * w));
+        Matrix4x4 crown =
+            glm::scale(glm::translate(base, Vector3(0.f, 3.f * h, 0.f)), Vector3(2.4f * w, 3.f * h, 2.4f * w));
+        Queue(primitive_[static_cast<int>(PrimitiveType::Cylinder)], trunk,
+              Color(0.40f, 0.27f, 0.14f, 1.f) * tree.color, false, view);
         Queue(primitive_[static_cast<int>(PrimitiveType::Sphere)], crown, Color(0.22f, 0.46f, 0.19f, 1.f) * tree.color,
               false, view);
     }
@@ -469,7 +479,10 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                         Queue(MeshFor(filter->sharedMesh), world, color, Unlit(*r), view);
                     } else if (mr->primitive != PrimitiveType::None) {
                         Matrix4x4 m = glm::scale(glm::translate(world, mr->center), mr->size);
-                        Queue(primitive_[static_cast<int>(mr->primitive)], m, color, Unlit(*r), view);
+                        // Round shapes smaller than about 80 pixels across get the coarse mesh.
+                        float across = glm::length(b.extents) * 2.f * view.PixelsPerUnit(b.center);
+                        int p = static_cast<int>(mr->primitive);
+                        Queue(across < 80.f ? coarse_[p] : primitive_[p], m, color, Unlit(*r), view);
                     }
                 } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
                     if (sk->sharedMesh)
@@ -482,24 +495,30 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                     Vector3 head = o->transform().position();
                     float life = std::max(trail->time, 1e-3f);
                     // Oldest point first; the band ends at the object itself.
-                    Ribbon(painter, view, n + 1, [&](int i, Vector3& p, float& w, Color& col) {
-                        float t = i < n ? Mathf::Clamp01(trail->GetAge(i) / life) : 0.f;
-                        p = i < n ? trail->GetPosition(i) : head;
-                        w = Mathf::LerpUnclamped(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier;
-                        col = (trail->startColor + (trail->endColor - trail->startColor) * t) * mat;
-                    }, white);
+                    Ribbon(
+                        painter, view, n + 1,
+                        [&](int i, Vector3& p, float& w, Color& col) {
+                            float t = i < n ? Mathf::Clamp01(trail->GetAge(i) / life) : 0.f;
+                            p = i < n ? trail->GetPosition(i) : head;
+                            w = Mathf::LerpUnclamped(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier;
+                            col = (trail->startColor + (trail->endColor - trail->startColor) * t) * mat;
+                        },
+                        white);
                 } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
                     int n = line->positionCount();
                     if (n < 2) continue;
                     Matrix4x4 toWorld = line->useWorldSpace ? Matrix4x4(1.f) : o->transform().localToWorldMatrix();
                     Color mat = RendererColor(*r, Colors::white);
                     int count = line->loop ? n + 1 : n;
-                    Ribbon(painter, view, count, [&](int i, Vector3& p, float& w, Color& col) {
-                        float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
-                        p = Vector3(toWorld * Vector4(line->positions[static_cast<size_t>(i % n)], 1.f));
-                        w = Mathf::LerpUnclamped(line->startWidth, line->endWidth, t) * line->widthMultiplier;
-                        col = (line->startColor + (line->endColor - line->startColor) * t) * mat;
-                    }, white);
+                    Ribbon(
+                        painter, view, count,
+                        [&](int i, Vector3& p, float& w, Color& col) {
+                            float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
+                            p = Vector3(toWorld * Vector4(line->positions[static_cast<size_t>(i % n)], 1.f));
+                            w = Mathf::LerpUnclamped(line->startWidth, line->endWidth, t) * line->widthMultiplier;
+                            col = (line->startColor + (line->endColor - line->startColor) * t) * mat;
+                        },
+                        white);
                 }
                 continue;
             }
@@ -519,8 +538,9 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                     uint32_t h = Hash(seed + static_cast<uint32_t>(i));
                     float phase = Unit(h);
                     float age = std::fmod(ps->time() / life + phase, 1.f);
-                    Vector3 dir = Vec3::Normalized(upDir * 1.5f + Vector3(Unit(Hash(h + 1)) - 0.5f, Unit(Hash(h + 2)) - 0.5f,
-                                                                          Unit(Hash(h + 3)) - 0.5f) * 2.f);
+                    Vector3 dir = Vec3::Normalized(
+                        upDir * 1.5f +
+                        Vector3(Unit(Hash(h + 1)) - 0.5f, Unit(Hash(h + 2)) - 0.5f, Unit(Hash(h + 3)) - 0.5f) * 2.f);
                     Vector3 p = origin + dir * (speed * age * life);
                     Color col = m.startColor;
                     col.a *= 1.f - age;
@@ -541,12 +561,14 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                 req.size = base;
                 req.lineSpacing = tm->lineSpacing;
                 req.align = AlignOf(tm->alignment);
-                const TextBlock& block = texts.Get(fonts, tm->handleIndex() * 2654435761ull + tm->handleGeneration(), req);
+                const TextBlock& block =
+                    texts.Get(fonts, (static_cast<uint64_t>(tm->handleIndex()) << 32) | tm->handleGeneration(), req);
                 // Font sizes are tenths of a unit at character size 1.
                 float unit = tm->characterSize * 0.1f;
                 Matrix4x4 world = glm::scale(o->transform().localToWorldMatrix(), Vector3(unit));
                 int a = static_cast<int>(tm->anchor);
-                Vector2 topLeft(-block.width * 0.5f * static_cast<float>(a % 3), block.height * 0.5f * static_cast<float>(a / 3));
+                Vector2 topLeft(-block.width * 0.5f * static_cast<float>(a % 3),
+                                block.height * 0.5f * static_cast<float>(a / 3));
                 float ppu = view.PixelsPerUnit(o->transform().position()) * unit * o->transform().lossyScale().y;
                 painter.Text(fonts, block, world, topLeft, ppu, Colors::white);
             }
@@ -602,9 +624,15 @@ void SceneRenderer::SetFrameUniforms(const View& view) {
     int fogMode = 0;
     if (RenderSettings::fog) {
         switch (RenderSettings::fogMode) {
-            case FogMode::Linear: fogMode = 1; break;
-            case FogMode::Exponential: fogMode = 2; break;
-            case FogMode::ExponentialSquared: fogMode = 3; break;
+            case FogMode::Linear:
+                fogMode = 1;
+                break;
+            case FogMode::Exponential:
+                fogMode = 2;
+                break;
+            case FogMode::ExponentialSquared:
+                fogMode = 3;
+                break;
         }
     }
     gl::Uniform1i(u_.fogMode, fogMode);
@@ -716,9 +744,10 @@ View SceneRenderer::Draw(int width, int height, Vector2 k, Painter& painter, Fon
     view.right = ct.right();
     view.up = ct.up();
     view.orthographic = cam->orthographic;
-    view.pixelsPerUnitAtOne = cam->orthographic
-                                  ? vp.height / (2.f * std::max(cam->orthographicSize, 1e-4f))
-                                  : vp.height / (2.f * std::tan(glm::radians(Mathf::Clamp(cam->fieldOfView, 1e-3f, 179.f)) * 0.5f));
+    view.pixelsPerUnitAtOne =
+        cam->orthographic
+            ? vp.height / (2.f * std::max(cam->orthographicSize, 1e-4f))
+            : vp.height / (2.f * std::tan(glm::radians(Mathf::Clamp(cam->fieldOfView, 1e-3f, 179.f)) * 0.5f));
     const Matrix4x4& m = view.viewProj;
     for (int k = 0; k < 3; ++k) {
         Vector4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);

@@ -105,6 +105,7 @@ private:
     std::vector<GpuMesh> meshes_;
     std::vector<int> freeMeshes_;
     int primitive_[7] = {-1, -1, -1, -1, -1, -1, -1};
+    int coarse_[7] = {-1, -1, -1, -1, -1, -1, -1};  // the round shapes for what covers few pixels
     std::unordered_map<const void*, CustomMesh> custom_;
     std::vector<Instance> instances_;
     std::vector<Pending> pending_;

@@ -8,8 +8,10 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kSegments = 24;
-constexpr int kRings = 16;
+// Segments around the axis and rings from pole to pole.
+struct Detail {
+    int segments, rings;
+};
 
 uint32_t Add(Shape& s, const Vector3& p, const Vector3& n) {
     s.vertices.push_back({p, n});
@@ -41,7 +43,8 @@ void Box(Shape& s) {
 // A ring band of a surface of revolution about Y: `rings` + 1 rows of (radius, y, normal) profile
 // points.
 template <class Profile>
-void Revolve(Shape& s, int rows, Profile profile) {
+void Revolve(Shape& s, const Detail& d, int rows, Profile profile) {
+    const int kSegments = d.segments;
     uint32_t base = static_cast<uint32_t>(s.vertices.size());
     for (int r = 0; r <= rows; ++r) {
         float radius = 0, y = 0, ny = 0, nr = 0;
@@ -63,7 +66,8 @@ void Revolve(Shape& s, int rows, Profile profile) {
         }
 }
 
-void Cap(Shape& s, float y, float sign) {
+void Cap(Shape& s, const Detail& d, float y, float sign) {
+    const int kSegments = d.segments;
     Vector3 n(0, sign, 0);
     uint32_t c = Add(s, {0, y, 0}, n);
     uint32_t first = static_cast<uint32_t>(s.vertices.size());
@@ -71,21 +75,27 @@ void Cap(Shape& s, float y, float sign) {
         float a = static_cast<float>(k) / kSegments * 2.f * engine::Mathf::PI;
         Add(s, {0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n);
     }
-    for (int k = 0; k < kSegments; ++k) Tri(s, c, first + static_cast<uint32_t>(k), first + static_cast<uint32_t>(k) + 1, n);
+    for (int k = 0; k < kSegments; ++k)
+        Tri(s, c, first + static_cast<uint32_t>(k), first + static_cast<uint32_t>(k) + 1, n);
 }
 
-void Sphere(Shape& s, float radius, float yOffsetTop, float yOffsetBottom, int rows) {
+void Sphere(Shape& s, const Detail& d, float radius, float yOffsetTop, float yOffsetBottom) {
+    const int rows = d.rings;
     // From the north pole to the south pole; the upper half is raised by yOffsetTop, the lower
     // lowered by yOffsetBottom (a capsule's hemispheres), with a duplicate equator row between.
     const float pi = engine::Mathf::PI;
     bool split = yOffsetTop != 0.f || yOffsetBottom != 0.f;
     int half = rows / 2;
-    Revolve(s, split ? rows + 1 : rows, [&](int r, float& rad, float& y, float& nr, float& ny) {
+    Revolve(s, d, split ? rows + 1 : rows, [&](int r, float& rad, float& y, float& nr, float& ny) {
         int rr = r;
         float off = 0.f;
         if (split) {
-            if (r <= half) off = yOffsetTop;
-            else { rr = r - 1; off = -yOffsetBottom; }
+            if (r <= half)
+                off = yOffsetTop;
+            else {
+                rr = r - 1;
+                off = -yOffsetBottom;
+            }
         }
         float phi = static_cast<float>(rr) / rows * pi;  // 0 at the north pole
         nr = std::sin(phi);
@@ -98,21 +108,28 @@ void Sphere(Shape& s, float radius, float yOffsetTop, float yOffsetBottom, int r
 
 }  // namespace
 
-Shape MakeShape(engine::PrimitiveType type) {
+Shape MakeShape(engine::PrimitiveType type, bool coarse) {
+    const Detail d = coarse ? Detail{12, 8} : Detail{24, 16};
     Shape s;
     switch (type) {
-        case engine::PrimitiveType::Box: Box(s); break;
-        case engine::PrimitiveType::Sphere: Sphere(s, 0.5f, 0.f, 0.f, kRings); break;
-        case engine::PrimitiveType::Capsule: Sphere(s, 0.5f, 0.5f, 0.5f, kRings); break;
+        case engine::PrimitiveType::Box:
+            Box(s);
+            break;
+        case engine::PrimitiveType::Sphere:
+            Sphere(s, d, 0.5f, 0.f, 0.f);
+            break;
+        case engine::PrimitiveType::Capsule:
+            Sphere(s, d, 0.5f, 0.5f, 0.5f);
+            break;
         case engine::PrimitiveType::Cylinder:
-            Revolve(s, 1, [](int r, float& rad, float& y, float& nr, float& ny) {
+            Revolve(s, d, 1, [](int r, float& rad, float& y, float& nr, float& ny) {
                 rad = 0.5f;
                 y = r == 0 ? 1.f : -1.f;
                 nr = 1.f;
                 ny = 0.f;
             });
-            Cap(s, 1.f, 1.f);
-            Cap(s, -1.f, -1.f);
+            Cap(s, d, 1.f, 1.f);
+            Cap(s, d, -1.f, -1.f);
             break;
         case engine::PrimitiveType::Plane: {
             const int n = 10;
@@ -136,7 +153,8 @@ Shape MakeShape(engine::PrimitiveType type) {
             Tri(s, i0, i2, i3, n);
             break;
         }
-        case engine::PrimitiveType::None: break;
+        case engine::PrimitiveType::None:
+            break;
     }
     return s;
 }

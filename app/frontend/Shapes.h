@@ -21,6 +21,7 @@ struct Shape {
     std::vector<uint32_t> indices;
 };
 
-Shape MakeShape(engine::PrimitiveType type);
+// Round shapes come in two levels of detail: `coarse` ones for what covers few pixels.
+Shape MakeShape(engine::PrimitiveType type, bool coarse = false);
 
 }  // namespace ashgrove::frontend

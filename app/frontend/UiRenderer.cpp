@@ -40,7 +40,8 @@ bool Drawn(Canvas* c) {
     if (!root->isScreenSpace() && !root->eventCamera()) return false;
     for (Transform* t = c->transform().parent(); t; t = t->parent())
         for (auto& up : t->gameObject()->components())
-            if (auto* above = dynamic_cast<Canvas*>(up.get()); above && above->alive() && !above->enabled()) return false;
+            if (auto* above = dynamic_cast<Canvas*>(up.get()); above && above->alive() && !above->enabled())
+                return false;
     return true;
 }
 
@@ -164,16 +165,18 @@ void UiRenderer::DrawImage(const Image& image, const Matrix4x4& world, const Rec
                 }
                 if (image.fillMethod == FillMethod::Radial180) {
                     // Bottom, left, top, right edge: pivot at its middle, looking into the rectangle.
-                    const Vector2 pivots[4] = {{r.center().x, r.yMin()}, {r.xMin(), r.center().y},
-                                               {r.center().x, r.yMax()}, {r.xMax(), r.center().y}};
+                    const Vector2 pivots[4] = {{r.center().x, r.yMin()},
+                                               {r.xMin(), r.center().y},
+                                               {r.center().x, r.yMax()},
+                                               {r.xMax(), r.center().y}};
                     const float in[4] = {0.5f * kPi, 0.f, -0.5f * kPi, kPi};
                     pivot = pivots[o];
                     inward = in[o];
                     total = kPi;
                 } else {
                     // Bottom-left, top-left, top-right, bottom-right corner.
-                    const Vector2 pivots[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()},
-                                               {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+                    const Vector2 pivots[4] = {
+                        {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
                     const float in[4] = {0.25f * kPi, -0.25f * kPi, -0.75f * kPi, 0.75f * kPi};
                     pivot = pivots[o];
                     inward = in[o];

@@ -36,8 +36,6 @@ std::string Rest(std::istringstream& in) {
 
 bool IsHeaderCommand(const std::string& cmd) { return cmd == "screen" || cmd == "clock"; }
 
-const char* const kInstant[] = {"down", "move", "up", "hold", "release", "keydown", "keyup", "screen", "clock"};
-
 }  // namespace
 
 int FramesFor(double seconds) {
@@ -58,15 +56,6 @@ void StepFrame() {
     if (ClockPinned()) engine::Clock::Advance(kStep);
 }
 
-bool IsInstant(const std::string& line) {
-    std::istringstream ls(line);
-    std::string cmd;
-    if (!(ls >> cmd) || cmd[0] == '#') return true;
-    for (const char* c : kInstant)
-        if (cmd == c) return true;
-    return false;
-}
-
 bool ExecuteInstant(const std::string& line, std::string& error) {
     std::istringstream ls(line);
     std::string cmd;
@@ -83,9 +72,12 @@ bool ExecuteInstant(const std::string& line, std::string& error) {
             error = "a finger id is 0 or more";
             return false;
         }
-        if (cmd == "down") engine::UI::PointerDown(id, {x, y});
-        else if (cmd == "move") engine::UI::PointerMove(id, {x, y});
-        else engine::UI::PointerUp(id, {x, y});
+        if (cmd == "down")
+            engine::UI::PointerDown(id, {x, y});
+        else if (cmd == "move")
+            engine::UI::PointerMove(id, {x, y});
+        else
+            engine::UI::PointerUp(id, {x, y});
         return true;
     }
     if (cmd == "hold") {
@@ -114,8 +106,10 @@ bool ExecuteInstant(const std::string& line, std::string& error) {
             error = "unknown key " + name;
             return false;
         }
-        if (cmd == "keydown") engine::Input::KeyDown(k);
-        else engine::Input::KeyUp(k);
+        if (cmd == "keydown")
+            engine::Input::KeyDown(k);
+        else
+            engine::Input::KeyUp(k);
         return true;
     }
     if (cmd == "screen") {

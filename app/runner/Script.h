@@ -39,8 +39,6 @@ void StepFrame();
 // Carries out a command that takes no time. False with `error` set when the line is not one, or is
 // malformed.
 bool ExecuteInstant(const std::string& line, std::string& error);
-// Whether the line is a command that takes no time (or a comment or blank line).
-bool IsInstant(const std::string& line);
 
 class Script {
 public:

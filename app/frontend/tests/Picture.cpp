@@ -11,7 +11,8 @@ namespace ashgrove::frontend_test {
 engine::Color Picture::At(float x, float y) const {
     int px = std::clamp(static_cast<int>(x), 0, width - 1);
     int row = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-    const uint8_t* p = rgba.data() + (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
+    const uint8_t* p =
+        rgba.data() + (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4;
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
@@ -59,7 +60,8 @@ bool ReadPng(const std::string& path, Picture& out) {
             out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
             std::vector<png_bytep> rows(static_cast<size_t>(out.height));
             for (int y = 0; y < out.height; ++y)
-                rows[static_cast<size_t>(y)] = out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4;
+                rows[static_cast<size_t>(y)] =
+                    out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4;
             png_read_image(png, rows.data());
         }
     }

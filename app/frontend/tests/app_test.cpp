@@ -1,5 +1,7 @@
 // The desktop front end with the real content: the menu it shows, and a played session recorded
 // in the window and replayed without one.
+#include "app/frontend/App.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/frontend/App.h"
 #include "app/frontend/tests/Picture.h"
 #include "app/runner/Runner.h"
 #include "app/runner/Script.h"
@@ -68,28 +69,38 @@ protected:
 };
 
 TEST_F(WindowApp, TheMainMenuIsDrawnWithItsButtons) {
+    // A first start: the welcome page is answered, and the menu's own buttons show.
+    std::string script = (dataDir / "menu.script").string();
+    std::ofstream(script) << "wait 6\nclick Continue\nwait 1\n";
     std::string png = (dataDir / "menu.png").string();
     int status = 0;
-    Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
-            " --seconds 6 --screenshot " + png,
-        status);
-    ASSERT_EQ(status, 0);
+    std::string out =
+        Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
+                " --script " + script + " --seconds 0 --screenshot " + png,
+            status);
+    ASSERT_EQ(status, 0) << out;
     Picture shot;
     ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
     EXPECT_GT(shot.DistinctColors(), 50) << "the picture is not blank";
 
-    // Where the buttons are: the same boot without a window, on a screen of the picture's size.
+    // Where the buttons are: the same run without a window, on a screen of the picture's size.
     Screen::SetResolution(shot.width, shot.height);
     ashgrove::Options o;
     o.fresh = true;
     o.dataDir = (dataDir / "headless").string();
+    ashgrove::Script played;
+    std::string error;
+    ASSERT_TRUE(played.Load(script, error));
     ASSERT_TRUE(ashgrove::Boot(o));
-    for (int i = 0; i < ashgrove::FramesFor(6); ++i) ashgrove::StepFrame();
+    for (int n; (n = played.Advance()) > 0;)
+        for (int i = 0; i < n; ++i) ashgrove::StepFrame();
+    ASSERT_EQ(played.failure(), "");
     ASSERT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
     std::vector<Rect> buttons;
     for (Button* b : Runtime::Get().FindObjectsOfType<Button>())
         if (UI::IsVisible(b->gameObject())) buttons.push_back(UI::ScreenRect(*b->GetComponent<RectTransform>()));
-    ASSERT_FALSE(buttons.empty());
+    ASSERT_GE(buttons.size(), 4u) << "Play, Options, Credits, Quit";
+    ASSERT_TRUE(UI::FindButtonByLabel("Play"));
 
     Color background = shot.At(3, 3);
     for (const Rect& r : buttons) {
@@ -206,8 +217,8 @@ TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
     State windowed = StateIn(dataDir / "windowed", scene);
 
     std::string recorded = Read(journal);
-    for (const char* kind : {"screen ", "clock ", "down ", "up ", "hold Joystick", "release Joystick",
-                             "hold Touchpad1", "release Touchpad1", "wait "})
+    for (const char* kind : {"screen ", "clock ", "down ", "up ", "hold Joystick", "release Joystick", "hold Touchpad1",
+                             "release Touchpad1", "wait "})
         EXPECT_NE(recorded.find(kind), std::string::npos) << "the journal holds " << kind;
 
     int status = 0;

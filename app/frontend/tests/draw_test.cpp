@@ -7,11 +7,14 @@
 #include "app/frontend/App.h"
 #include "app/frontend/tests/Picture.h"
 #include "engine/core/Object.h"
+#include "engine/physics/TerrainData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Terrain.h"
+#include "engine/services/RewardedAds.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -323,6 +326,50 @@ TEST_F(WindowDraw, LinesRunBetweenTheirPoints) {
     Picture p = Shot();
     EXPECT_LT(Difference(p.At(kCentre.x, kCentre.y), Colors::green), 0.05f);
     EXPECT_LT(Difference(p.At(kCentre.x, kCentre.y + 60), kBackground), 0.02f);
+}
+
+TEST_F(WindowDraw, TerrainRisesWithItsHeightsAndHidesWhatIsBehind) {
+    MakeCamera({0, 2, -20});
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Colors::white;
+    MakeShape(PrimitiveType::Sphere, {0, 2, 20}, Colors::red, 4.f);
+    Object* o = Object::Create("Terrain");
+    o->transform().SetPosition({-50, 0, -10});
+    auto* terrain = o->AddComponent<Terrain>();
+    auto data = std::make_shared<TerrainData>();
+    data->size = {100, 10, 60};
+    data->Resize(33);
+    terrain->terrainData = data;
+    EXPECT_LT(Difference(Shot().At(kCentre.x, kCentre.y), Colors::red), 0.05f) << "the flat field lies below the view";
+
+    // A ridge 10 high across the field, 20 in front of the camera.
+    for (int x = 0; x < 33; ++x)
+        for (int z = 9; z <= 12; ++z) data->SetHeight(x, z, 1.f);
+    Color ridge = Shot().At(kCentre.x, kCentre.y);
+    EXPECT_GT(Difference(ridge, Colors::red), 0.5f);
+    EXPECT_GT(ridge.g, ridge.b) << "drawn in the field's own earthy colour";
+}
+
+TEST_F(WindowDraw, AnAdOnScreenCoversEverything) {
+    Object* canvas = MakeCanvas();
+    auto* page = MakeElement<Image>(canvas, {100, 100});
+    page->rectTransform()->Stretch();
+    page->color = Colors::white;
+    struct Listener : RewardedAdsListener {
+    } listener;
+    RewardedAds::Initialize("game", true, &listener);
+    RunFor(0.5);
+    RewardedAds::Load("rewardedVideo", &listener);
+    RunFor(0.5);
+    RewardedAds::Show("rewardedVideo", &listener);
+    for (int i = 0; i < 60 && !RewardedAds::adOnScreen(); ++i) Step();
+    ASSERT_TRUE(RewardedAds::adOnScreen());
+    Picture p = Shot();
+    EXPECT_LT(p.At(3, 3).r, 0.2f) << "the page is covered";
+    EXPECT_GT(p.Mean({0, kCentre.y, kW, 40}).r, p.At(3, 3).r + 0.02f) << "the panel says what it is";
+    RunFor(RewardedAds::settings().showDurationSeconds + 0.5);
+    EXPECT_FALSE(RewardedAds::adOnScreen());
+    EXPECT_LT(Difference(Shot().At(3, 3), Colors::white), 0.05f);
 }
 
 }  // namespace
