@@ -1,4 +1,6 @@
 #include "game/combat/CombatHooks.h"
+#include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/shell/DungeonStateManager.h"
 
 #include "game/combat/EnemyHealthBarManager.h"
 #include "game/combat/HasarVer.h"
@@ -10,6 +12,16 @@
 // Each call does its work only when its service is in the scene, as every caller expects. The
 // HUD's banner texts and panels are not in the HUD hub yet: those calls find nothing to show.
 namespace combat_hooks {
+
+bool InDungeon() {
+    DungeonStateManager* d = DungeonStateManager::Instance.Get();
+    return d && d->IsInDungeon;
+}
+
+bool EndlessRunActive() {
+    EndlessDungeonManager* e = EndlessDungeonManager::Instance.Get();
+    return e && e->isEndlessRunActive;
+}
 
 void PlayerCompanions(OyuncuMekanikleriUI* controller, std::array<Yoldas*, 5>& out) {
     out.fill(nullptr);

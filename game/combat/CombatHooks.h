@@ -18,6 +18,10 @@ class Object;
 
 namespace combat_hooks {
 
+// Inside a dungeon (object states are kept) and during an endless run.
+bool InDungeon();
+bool EndlessRunActive();
+
 // The player's five companion slots (empty entries stay null) and whether his magic shield is up.
 void PlayerCompanions(OyuncuMekanikleriUI* controller, std::array<Yoldas*, 5>& out);
 bool MagicShieldUp(OyuncuMekanikleriUI* controller);

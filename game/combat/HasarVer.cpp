@@ -68,15 +68,8 @@ ENGINE_REGISTER(HasarVer) {
 
 namespace {
 
-bool InDungeon() {
-    DungeonStateManager* d = DungeonStateManager::Instance.Get();
-    return d && d->IsInDungeon;
-}
-
-bool EndlessRunActive() {
-    EndlessDungeonManager* e = EndlessDungeonManager::Instance.Get();
-    return e && e->isEndlessRunActive;
-}
+using combat_hooks::EndlessRunActive;
+using combat_hooks::InDungeon;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> out;

@@ -1,5 +1,7 @@
 #include "game/combat/Spawner.h"
 
+#include "game/combat/CombatHooks.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -37,16 +39,8 @@ ENGINE_REGISTER(Spawner) {
         .Method("ResetSpawnTimers", &Spawner::ResetSpawnTimers);
 }
 
-namespace {
-bool InDungeon() {
-    DungeonStateManager* d = DungeonStateManager::Instance.Get();
-    return d && d->IsInDungeon;
-}
-bool EndlessRunActive() {
-    EndlessDungeonManager* e = EndlessDungeonManager::Instance.Get();
-    return e && e->isEndlessRunActive;
-}
-}  // namespace
+using combat_hooks::EndlessRunActive;
+using combat_hooks::InDungeon;
 
 std::string Spawner::GetRuntimeId() const { return HasarVer::FormatRuntimeId(_uniqueId, transform().position()); }
 

@@ -92,6 +92,23 @@ void ShowShadow(Object* o, bool on) {
 FeedbackManager::FeedbackManager()
     : floatingTextYCurve({engine::Keyframe{0.f, 0.f, 2.f, 2.f}, engine::Keyframe{1.f, 1.f, 0.f, 0.f}}) {}
 
+// Floating texts pop in, hold, then shrink and fade over the last fifth of their time in real time,
+// and go back to their pool at the end.
+void FeedbackManager::PopInAndFadeOut(Object* inst, float duration) {
+    engine::CanvasGroup* group = GroupOf(inst);
+    group->alpha = 1.f;
+    Tweens::Scale(inst->transform(), 1.f, 0.2f).SetEase(Ease::OutBack).SetUpdate(true);
+    Tweens::Scale(inst->transform(), 0.f, 0.2f * duration)
+        .SetDelay(0.8f * duration)
+        .SetEase(Ease::InOutQuad)
+        .SetUpdate(true);
+    engine::Ref<Object> ref(inst);
+    UiTweens::Fade(*group, 0.f, 0.2f * duration)
+        .SetDelay(0.8f * duration)
+        .SetUpdate(true)
+        .OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
+}
+
 void FeedbackManager::Awake() {
     if (FeedbackManager* other = Instance.Get(); other && other != this) {
         engine::Destroy(gameObject());
@@ -322,18 +339,7 @@ void FeedbackManager::ShowFloatingText(const Vector3& worldPosition, const std::
 
     UiTweens::AnchorPosX(*rect, pos.x + drift, duration).SetEase(Ease::Linear).SetUpdate(true);
     UiTweens::AnchorPosY(*rect, pos.y + rise, duration).SetEase(floatingTextYCurve).SetUpdate(true);
-    engine::CanvasGroup* group = GroupOf(inst);
-    group->alpha = 1.f;
-    Tweens::Scale(inst->transform(), 1.f, 0.2f).SetEase(Ease::OutBack).SetUpdate(true);
-    Tweens::Scale(inst->transform(), 0.f, 0.2f * duration)
-        .SetDelay(0.8f * duration)
-        .SetEase(Ease::InOutQuad)
-        .SetUpdate(true);
-    engine::Ref<Object> ref(inst);
-    UiTweens::Fade(*group, 0.f, 0.2f * duration)
-        .SetDelay(0.8f * duration)
-        .SetUpdate(true)
-        .OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
+    PopInAndFadeOut(inst, duration);
 }
 
 void FeedbackManager::ShowGlobalFloatingText(const std::string& text, const Color& color, float duration,
@@ -363,18 +369,7 @@ void FeedbackManager::ShowGlobalFloatingText(const std::string& text, const Colo
     ShowShadow(inst, true);
 
     UiTweens::AnchorPosY(*rect, 150.f - 50.f * index, 1.5f * duration).SetEase(Ease::OutQuad).SetUpdate(true);
-    engine::CanvasGroup* group = GroupOf(inst);
-    group->alpha = 1.f;
-    Tweens::Scale(inst->transform(), 1.f, 0.2f).SetEase(Ease::OutBack).SetUpdate(true);
-    Tweens::Scale(inst->transform(), 0.f, 0.2f * duration)
-        .SetDelay(0.8f * duration)
-        .SetEase(Ease::InOutQuad)
-        .SetUpdate(true);
-    engine::Ref<Object> ref(inst);
-    UiTweens::Fade(*group, 0.f, 0.2f * duration)
-        .SetDelay(0.8f * duration)
-        .SetUpdate(true)
-        .OnComplete([self = engine::Ref<FeedbackManager>(this), ref] { GiveBackLater(self, ref, true); });
+    PopInAndFadeOut(inst, duration);
 }
 
 void FeedbackManager::ShowCriticalEnemyDamageTextImmediate(const Vector3& enemyWorldPosition, float damage) {

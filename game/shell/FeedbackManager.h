@@ -113,6 +113,7 @@ private:
     // A text instance from the pool or the template, parented, switched on, tweens stopped.
     engine::Object* TakeTextInstance(bool warn, bool stopTweens);
     void GiveBack(engine::Object* instance, bool stopTweens);
+    void PopInAndFadeOut(engine::Object* inst, float duration);
     static void GiveBackLater(const engine::Ref<FeedbackManager>& self, const engine::Ref<engine::Object>& text,
                               bool stopTweens);
     engine::Vector2 CanvasPointFor(const engine::Vector3& worldPosition);
