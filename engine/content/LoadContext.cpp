@@ -30,6 +30,7 @@ void LoadContext::Resolve(const Lookup& lookup) {
         }
         d.setter(o, c, *this, d.path);
     }
+    keepAlive_.clear();
 }
 
 }  // namespace engine

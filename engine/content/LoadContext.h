@@ -2,6 +2,7 @@
 // State of one content load (a scene file, a template instantiation): the object whose fields are
 // being read, references to resolve once the whole tree exists, and the errors found so far.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     using Lookup = std::function<bool(Object* from, Object* scope, const std::string& path, Object*& obj, Component*& comp)>;
     void Resolve(const Lookup& lookup);
     bool hasDeferred() const { return !deferred_.empty(); }
+    // Keeps a value that queued references may still point into (a list read again, as when an
+    // object overrides a list of its template) alive until they are resolved.
+    void KeepUntilResolved(std::shared_ptr<void> old) { keepAlive_.push_back(std::move(old)); }
 
 private:
     struct Deferred {
@@ -40,6 +44,7 @@ private:
         RefSetter setter;
     };
     std::vector<Deferred> deferred_;
+    std::vector<std::shared_ptr<void>> keepAlive_;
     std::vector<std::string> errors_;
 };
 

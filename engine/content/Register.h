@@ -11,6 +11,7 @@
 // Field values are read from scene and template files by FieldCodec<T>; a codec exists for
 // numbers, bools, texts, vectors, colours, rotations, enums, lists, references (Ref<T>), method
 // bindings, templates and any record with nlohmann to_json/from_json.
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -159,6 +160,8 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
         if (!j.is_array()) { ctx.Error("expected a list"); return; }
+        // References queued by an earlier read point into the old elements: keep them alive.
+        if (!v.empty()) ctx.KeepUntilResolved(std::make_shared<std::vector<T>>(std::move(v)));
         v.clear();
         v.resize(j.size());  // reserved up front: deferred references point into the elements
         for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], v[i], ctx);

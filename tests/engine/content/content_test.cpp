@@ -13,6 +13,7 @@ public:
     std::vector<int> numbers;
     Color color{1.f};
     Ref<Holder> buddy, weapon, owner;
+    std::vector<Ref<Holder>> squad;
     Ref<Object> self;
     Template spawn;
     std::vector<MethodBinding> onClick;
@@ -27,6 +28,7 @@ ENGINE_REGISTER(Holder) {
         .Field("buddy", &Holder::buddy)
         .Field("weapon", &Holder::weapon)
         .Field("owner", &Holder::owner)
+        .Field("squad", &Holder::squad)
         .Field("self", &Holder::self)
         .Field("spawn", &Holder::spawn)
         .Field("onClick", &Holder::onClick)
@@ -90,6 +92,17 @@ TEST_F(ContentTest, SceneFileBuildsTemplatesOverridesAndReferences) {
     EXPECT_TRUE(button->onClick[0].Invoke());
     EXPECT_EQ(guard->shouts, 1);
     EXPECT_EQ(guard->gameObject()->templatePath, "units/Soldier");
+}
+
+TEST_F(ContentTest, AListOfReferencesOverriddenByTheSceneHoldsOnlyTheScenesEntries) {
+    // The template's list is read first and queues its reference; the scene's list replaces it.
+    ASSERT_TRUE(SceneManager::LoadScene("Override"));
+    Holder* squad = H("Squad");
+    ASSERT_NE(squad, nullptr);
+    ASSERT_EQ(squad->squad.size(), 2u);
+    ASSERT_TRUE(squad->squad[0] && squad->squad[1]);
+    EXPECT_EQ(squad->squad[0]->label, "b");
+    EXPECT_EQ(squad->squad[1]->label, "a");
 }
 
 TEST_F(ContentTest, LoadingAnotherSceneKeepsOnlyKeptObjects) {

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture2D.h"
@@ -250,6 +251,23 @@ TEST_F(RenderAssetsTest, AuthoredParticleModulesAndSettingsReset) {
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.01f);
     EXPECT_FALSE(RenderSettings::skybox);
+}
+
+TEST_F(RenderAssetsTest, AScenesLightingIsAppliedWhenItWakes) {
+    Object* o = Object::Create("Lighting");
+    o->SetActive(false);
+    auto* l = o->AddComponent<SceneLighting>();
+    ASSERT_TRUE(ReadField(*l, "fog", Json(true)));
+    ASSERT_TRUE(ReadField(*l, "fogMode", Json("Linear")));
+    ASSERT_TRUE(ReadField(*l, "fogEndDistance", Json(180)));
+    ASSERT_TRUE(ReadField(*l, "ambientLight", Json::array({0.4, 0.5, 0.6, 1})));
+    EXPECT_FALSE(ReadField(*l, "fogMode", Json("Thick")));
+    EXPECT_FALSE(RenderSettings::fog) << "nothing changes before the scene wakes";
+    o->SetActive(true);
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogMode, FogMode::Linear);
+    EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 180.f);
+    EXPECT_FLOAT_EQ(RenderSettings::ambientLight.g, 0.5f);
 }
 
 }  // namespace
