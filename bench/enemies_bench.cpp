@@ -1,13 +1,16 @@
 // Enemies: one frame of a realm with 100 enemies chasing the player over a navigation mesh, and one
-// with 300 placed at spawners of which most stand beyond their activation distance.
+// with 300 placed at spawners of which most stand beyond their activation distance; each on a bare
+// test realm and on the game's own "Realm1" (its HUD, hub, player and camps included).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/Stores.h"
@@ -15,6 +18,7 @@
 #include "game/combat/Spawner.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
+#include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -77,7 +81,8 @@ BENCHMARK(BM_Enemies_100Chasing)->Unit(benchmark::kMicrosecond);
 void BM_Enemies_300PlacedMostlyFar(benchmark::State& state) {
     Object* player = MakeRealm(300.f);
     for (int k = 0; k < 30; ++k) {
-        // Three spawners near the player, the rest far beyond three times their activation distance.
+        // Three spawners near the player, the rest far beyond three times their activation
+        // distance.
         Vector3 at = k < 3 ? Vector3(static_cast<float>(k) * 15.f, 0.f, 30.f)
                            : Vector3(static_cast<float>(k) * 40.f + 600.f, 0.f, 600.f);
         AddSpawner(player, at, 10, "Camp");
@@ -88,5 +93,76 @@ void BM_Enemies_300PlacedMostlyFar(benchmark::State& state) {
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_Enemies_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
+
+// The game's first realm as the menu leaves it, with the player made unkillable so that a long run
+// measures the fight and not the death screen.
+Object* LoadRealm1() {
+    Runtime::Get().Reset();
+    static auto dir = testing_support::MakeTempDir("ashgrove-enemies-realm-bench");
+    ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
+    PlainStore::Reload();
+    ProgressStore::Reload();
+    static bool installed = Content::Install();
+    if (!installed) return nullptr;
+    DungeonStateManager::Initialize();
+    if (!SceneManager::LoadScene("Realm1")) return nullptr;
+    Runtime::Get().RunFrames(2, 1.f / 60.f);
+    GameManager* hub = GameManager::Instance.Get();
+    return hub ? hub->oyuncu.Get() : nullptr;
+}
+
+void KeepAlive(Object* player) {
+    if (auto* stats = player->GetComponent<OyuncuUI>()) stats->OyuncuCani = stats->OyuncuAzamiCani = 1e9f;
+}
+
+void BM_Realm1_100MoreChasing(benchmark::State& state) {
+    Object* player = LoadRealm1();
+    if (!player) {
+        state.SkipWithError("Realm1 did not load");
+        return;
+    }
+    KeepAlive(player);
+    Vector3 at = player->transform().position();
+    for (int k = 0; k < 10; ++k) {
+        float a = static_cast<float>(k) * 0.628f;
+        AddSpawner(player, at + Vector3(std::cos(a) * 18.f, 0.f, std::sin(a) * 18.f), 10, "Pack");
+    }
+    Runtime::Get().RunFor(3.0);
+    for (auto _ : state) {
+        KeepAlive(player);
+        Runtime::Get().Step(1.f / 60.f);
+    }
+    state.counters["enemies"] = static_cast<double>(HasarVer::AllEnemies.size());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_Realm1_100MoreChasing)->Unit(benchmark::kMicrosecond);
+
+void BM_Realm1_300PlacedMostlyFar(benchmark::State& state) {
+    Object* player = LoadRealm1();
+    if (!player) {
+        state.SkipWithError("Realm1 did not load");
+        return;
+    }
+    KeepAlive(player);
+    Vector3 at = player->transform().position();
+    for (int k = 0; k < 30; ++k) {
+        // Three camps within their activation distance, the rest 200 to 290 m out, on the realm's
+        // ground but beyond where a calm camp keeps its enemies.
+        float a = static_cast<float>(k) * 0.209f;
+        float r = k < 3 ? 60.f : 200.f + static_cast<float>(k % 4) * 30.f;
+        Vector3 p = at + Vector3(std::cos(a) * r, 0.f, std::sin(a) * r);
+        p.x = std::clamp(p.x, at.x - 290.f, at.x + 290.f);
+        p.z = std::clamp(p.z, at.z - 290.f, at.z + 290.f);
+        AddSpawner(player, p, 10, "Camp");
+    }
+    Runtime::Get().RunFor(3.0);
+    for (auto _ : state) {
+        KeepAlive(player);
+        Runtime::Get().Step(1.f / 60.f);
+    }
+    state.counters["active"] = static_cast<double>(HasarVer::AllEnemies.size());
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_Realm1_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,13 +2,21 @@
 // the movement pivot, and the player object with its stats record, action controller, movement,
 // character controller, animation state machine (the shipped asset) and a few renderers. The
 // joystick turns slowly, so the hero runs in a wide circle among the obstacles.
+//
+// And one frame of the shipped "Realm1" with the hero walking: the scene as content builds it,
+// with the gameplay hub, the HUD hub, the camera rig and the full player template.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/TouchControls.h"
@@ -18,6 +26,10 @@
 #include "game/player/OyuncuHareket.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
+#include "game/shell/DungeonStateManager.h"
+#include "game/shell/GameManager.h"
+#include "engine/store/Stores.h"
+#include "tests/support/TestWorld.h"
 
 using namespace engine;
 
@@ -78,5 +90,51 @@ void BM_PlayerRunningFrame(benchmark::State& state) {
     state.counters["speed"] = realm.hero->GetComponent<OyuncuMekanikleriUI>()->speedYedek;
 }
 BENCHMARK(BM_PlayerRunningFrame)->Unit(benchmark::kMicrosecond);
+
+// "Realm1" loaded from content, the joystick held and turning slowly so the hero walks a wide circle.
+struct ShippedRealm {
+    std::filesystem::path dir = testing_support::MakeTempDir("ashgrove-bench");
+    int frame = 0;
+
+    ShippedRealm() {
+        ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
+        Runtime::Get().Reset();
+        PlainStore::Reload();
+        ProgressStore::Reload();
+        Content::Install();
+        DungeonStateManager::Initialize();
+        SceneManager::LoadScene("Realm1");
+        // The first frames (starts, first queries, pools filling) are not what is measured.
+        for (int i = 0; i < 10; ++i) Step();
+    }
+    ~ShippedRealm() {
+        TouchControls::ReleaseAxis("Joystick");
+        Runtime::Get().Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void Step() {
+        ++frame;
+        float a = static_cast<float>(frame) * 0.3f / 60.f;
+        TouchControls::SetAxis("Joystick", std::sin(a), std::cos(a));
+        Runtime::Get().Step(1.f / 60.f);
+        if (frame % 600 == 0) Log::Clear();
+    }
+};
+
+void BM_Realm1WalkingFrame(benchmark::State& state) {
+    ShippedRealm realm;
+    GameManager* hub = GameManager::Instance.Get();
+    Object* hero = hub ? hub->oyuncu.Get() : nullptr;
+    if (!hero) {
+        state.SkipWithError("Realm1 has no player");
+        return;
+    }
+    const Vector3 start = hero->transform().position();
+    for (auto _ : state) realm.Step();
+    state.counters["walked"] = Vec3::Distance(start, hero->transform().position());
+}
+BENCHMARK(BM_Realm1WalkingFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,16 +1,20 @@
-// Frame cost of the player's view: the camera rig (wall guard probing a walled yard, shake on the
-// camera, minimap camera following the player) and the HUD's toast and pickup texts.
+// Frame cost of the player's view: the camera rig (follow turned by the touch pad, wall guard
+// probing a walled yard, shake on the camera, minimap camera following the player) and the HUD's
+// toast and pickup texts.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/TouchControls.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/player/KameraCevir.h"
 #include "game/player/KameraEfekti.h"
 #include "game/player/MinimapKameraKontrol.h"
 #include "game/player/ProtectCameraFromWallClip.h"
@@ -47,7 +51,9 @@ ViewScene BuildRig(int walls) {
     }
     s.rig = Object::Create("KameraCark");
     s.rig->transform().SetPosition({0.f, 4.5f, 0.f});
+    s.rig->AddComponent<KameraCevir>();
     s.rig->AddComponent<ProtectCameraFromWallClip>();
+    gm->KameraCark = Ref<Object>(s.rig);
     Object* cam = Object::Create("Main Camera", &s.rig->transform());
     cam->tag = "MainCamera";
     cam->transform().SetLocalPosition({0.f, 0.f, -12.f});
@@ -97,8 +103,7 @@ static void BM_CameraRigFrame(benchmark::State& state) {
     for (auto _ : state) {
         const float a = 0.02f * static_cast<float>(frame);
         s.player->transform().SetPosition({std::cos(a) * 4.f, 0.f, std::sin(a) * 4.f});
-        s.rig->transform().SetPosition(s.player->transform().position() + Vector3{0.f, 4.5f, 0.f});
-        s.rig->transform().SetEulerAngles({27.5f, a * 57.3f, 0.f});
+        TouchControls::SetAxis("Touchpad1", std::sin(a) * 3.f, std::cos(a * 0.7f));
         if (frame % 90 == 0) {
             KameraEfekti::Sars({0.f, 1.f, 0.f});
             s.shake->kameraSarsilsinMi = true;
@@ -106,6 +111,7 @@ static void BM_CameraRigFrame(benchmark::State& state) {
         rt.Step(1.f / 60.f);
         ++frame;
     }
+    TouchControls::ReleaseAxis("Touchpad1");
     rt.Reset();
 }
 BENCHMARK(BM_CameraRigFrame)->Arg(16)->Arg(64);

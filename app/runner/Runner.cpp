@@ -95,6 +95,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
         engine::Paths::SetPersistentData(o.dataDir);
     }
     engine::Log::SetEcho(true, engine::LogLevel::Error);
+    RegisterPlayerDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

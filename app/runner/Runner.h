@@ -27,6 +27,8 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes = {});
 
 // What a player would see (--dump).
 void Dump(std::ostream& out);
+// Adds the hero's section to Dump (done by Boot; the section lives in PlayerDump.cpp).
+void RegisterPlayerDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

@@ -232,6 +232,11 @@ int Script::Advance() {
                 if (!driver::TextVisible(arg)) return Fail(n, "expected the text \"" + arg + "\" on screen");
             } else if (what == "log") {
                 if (!engine::Log::Contains(arg)) return Fail(n, "expected the log line \"" + arg + "\"");
+            } else if (what == "dump") {
+                std::ostringstream dump;
+                Dump(dump);
+                if (dump.str().find(arg) == std::string::npos)
+                    return Fail(n, "expected \"" + arg + "\" in the dump");
             } else {
                 return Fail(n, "unknown expectation " + what);
             }

@@ -7,7 +7,7 @@
 //   tap X Y                tap the screen point (pixels, origin bottom-left), 2 frames
 //   axis NAME X Y S        hold a touch control's axes for S seconds, then let go
 //   key NAME               press a key for one frame, then one frame released
-//   expect scene|text|log ARG, dump
+//   expect scene|text|log|dump ARG (dump: a line part of what --dump prints), dump
 // Commands that take effect before the next frame and take no time (what a recording is made of):
 //   down X Y [ID], move X Y [ID], up X Y [ID]   a finger (0 unless given) goes down, moves, lifts
 //   hold NAME X Y          set a touch control's axes until they are set again

@@ -1,6 +1,7 @@
 #include "engine/core/Format.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,12 +40,12 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string Float(float value) {
-    char buf[32];
-    for (int p = 1; p <= 9; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value) break;
-    }
-    return buf;
+    // The shortest text that reads back as the same float, in plain decimals where those are no
+    // longer than the exponent form ("100", not "1e+02").
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc()) return std::to_string(value);
+    return std::string(buf, end);
 }
 
 }  // namespace engine::Format

@@ -9,7 +9,9 @@ class Inventory : public engine::Component {
     ENGINE_COMPONENT(Inventory)
 public:
     float GetTotalDefense() const { return 0.f; }
-    float GetTotalAttackDamage() const { return 0.f; }
+    // The hero's melee damage: 10 + 0.5 per attack-stat level above 1 (10 alone without the stat
+    // screen), plus the talent attack bonus and the equipment's damage bonus (none yet).
+    float GetTotalAttackDamage() const;
     float GetTotalAbilityDamageMultiplier() const { return 1.f; }
     float GetBonusAbilityDamageFromEquipments() const { return 0.f; }
     float GetBonusCriticalChanceFromEquipments() const { return 0.f; }

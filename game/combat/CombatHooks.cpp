@@ -2,15 +2,16 @@
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/shell/DungeonStateManager.h"
 
+#include "engine/ui/Text.h"
 #include "game/combat/EnemyHealthBarManager.h"
 #include "game/combat/HasarVer.h"
 #include "game/player/Konusma.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/shell/FeedbackManager.h"
+#include "game/shell/InterfaceRealm.h"
 #include "game/world/Yoldas.h"
 
-// Each call does its work only when its service is in the scene, as every caller expects. The
-// HUD's banner texts and panels are not in the HUD hub yet: those calls find nothing to show.
+// Each call does its work only when its service is in the scene, as every caller expects.
 namespace combat_hooks {
 
 bool InDungeon() {
@@ -85,9 +86,38 @@ bool UnregisterEnemy(HasarVer* enemy) {
     return m != nullptr;
 }
 
-void ShowKillBanner(const std::string&) {}
-void ShowQuestCompleteBanner(const std::string&) {}
-void ClearQuestWindow() {}
-engine::Object* HudPanel(const char*) { return nullptr; }
+namespace {
+void ShowHudText(engine::Ref<engine::Text> InterfaceRealm::*field, const std::string& text) {
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    engine::Text* label = hud ? (hud->*field).Get() : nullptr;
+    if (!label) return;
+    label->text = text;
+    label->SetEnabled(true);
+}
+}  // namespace
+
+void ShowKillBanner(const std::string& text) { ShowHudText(&InterfaceRealm::DusmanKesildiText, text); }
+
+void ShowQuestCompleteBanner(const std::string& text) { ShowHudText(&InterfaceRealm::gorevTamamlandiYazisi, text); }
+
+void ClearQuestWindow() {
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    engine::Object* window = hud ? hud->GorevPenceresi.Get() : nullptr;
+    if (!window) return;
+    for (int i = 1; i <= 2 && i < window->transform().childCount(); ++i)
+        if (auto* label = window->transform().GetChild(i)->gameObject()->GetComponent<engine::Text>())
+            label->text.clear();
+}
+
+engine::Object* HudPanel(const char* name) {
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    if (!hud) return nullptr;
+    const std::string_view n = name;
+    if (n == "BuyuluMarketPanel") return hud->BuyuluMarketPanel.Get();
+    if (n == "EquipmentPanel") return hud->EquipmentPanel.Get();
+    if (n == "GenelMenuPanel") return hud->GenelMenuPanel.Get();
+    if (n == "GorevGunlukPaneli") return hud->GorevGunlukPaneli.Get();
+    return nullptr;
+}
 
 }  // namespace combat_hooks

@@ -66,6 +66,22 @@ float OyuncuHasarAl::PlayerHitDamage(float hitValue, float defence, float shield
     return std::max(d, 0.2f * hitValue);
 }
 
+namespace {
+// The spell book, looked up through its tagged button. Every enemy looks until it is found; one
+// search a frame serves them all, so a scene without it does not pay a scene walk per enemy.
+engine::Ref<SkillSecmeEkraniKontrol> FindSpellBook() {
+    static int64_t searchedFrame = -1;
+    static engine::Ref<SkillSecmeEkraniKontrol> found;
+    if (searchedFrame != engine::Time::frameCount) {
+        searchedFrame = engine::Time::frameCount;
+        engine::Object* button = engine::Runtime::Get().FindWithTag("SkillSecmeButonu");
+        found = button ? engine::Ref<SkillSecmeEkraniKontrol>(button->GetComponent<SkillSecmeEkraniKontrol>())
+                       : engine::Ref<SkillSecmeEkraniKontrol>();
+    }
+    return found;
+}
+}  // namespace
+
 void OyuncuHasarAl::Start() {
     CachePlayer();
     saldir_ = GetComponent<Saldir>();
@@ -119,9 +135,7 @@ void OyuncuHasarAl::Update() {
     saldirilanKisi = fight ? fight->saldirilanKisi : engine::Ref<engine::Object>();
     if (saldirilanKisi.Get() != cachedTarget_.Get()) CacheTarget();
 
-    if (!skillSecmeEkraniKontrol)
-        if (engine::Object* button = engine::Runtime::Get().FindWithTag("SkillSecmeButonu"))
-            skillSecmeEkraniKontrol = button->GetComponent<SkillSecmeEkraniKontrol>();
+    if (!skillSecmeEkraniKontrol) skillSecmeEkraniKontrol = FindSpellBook();
 
     engine::Animation* a = anim_.Get();
     bool hitTime = ClipTime(a, saldiriAnimasyonuIsmi_1) > hasarGecikmeSuresi ||

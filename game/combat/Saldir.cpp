@@ -272,6 +272,9 @@ void Saldir::Update() {
             saldirsinMi = false;
             dolansinMi = true;
             geriDonsunMu = true;
+            // The player was just measured beyond the chase distance: the near flag of the last
+            // distance check would otherwise start the same fight again in this very frame.
+            oyuncuYakindaMi = false;
         }
     }
 
@@ -343,7 +346,10 @@ void Saldir::Update() {
                 TryStartFlee();
             if (kaciyorMu) {
                 UpdateDestination(kacisHedefi);
-                if (engine::NavMeshAgent* agent = navMeshAgent.Get()) agent->speed = 10.f;
+                if (engine::NavMeshAgent* agent = navMeshAgent.Get()) {
+                    agent->isStopped = false;  // it may have been standing to shoot
+                    agent->speed = 10.f;
+                }
                 PlayRun(1.5f * kosmaAnimasyonuHizi);
                 if (engine::Vec3::Distance(transform().position(), kacisHedefi) < 2.f) {
                     kaciyorMu = false;
@@ -402,6 +408,9 @@ void Saldir::Attack(float h) {
     } else if (!frozen) {
         saldiriYapiliyorMu = true;
         UpdateDestination(transform().position());
+        // Standing to swing means standing: steering back to a destination the run has already
+        // passed would walk the agent out of reach again, swing after swing.
+        if (engine::NavMeshAgent* agent = navMeshAgent.Get()) agent->isStopped = true;
         if (a && !kosmaAnimasyonu.empty()) a->Stop(kosmaAnimasyonu);
         engine::Vector3 look = target->transform().position() - transform().position();
         look.y = 0.f;

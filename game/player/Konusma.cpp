@@ -17,7 +17,18 @@ ENGINE_REGISTER(Konusma) {
         .Field("yereDusmeSesi", &Konusma::yereDusmeSesi)
         .Method("KonusZiplama", &Konusma::KonusZiplama)
         .Method("OynatSaldiriSesi", &Konusma::OynatSaldiriSesi)
-        .Method("OynatHasarSesi", &Konusma::OynatHasarSesi);
+        .Method("OynatHasarSesi", &Konusma::OynatHasarSesi)
+        .Method("KonusIkinciZiplama", &Konusma::KonusIkinciZiplama)
+        .Method("KonusOlme", &Konusma::KonusOlme)
+        .Method("KonusSilahEnchant", &Konusma::KonusSilahEnchant)
+        .Method("KonusZirhKuresi", &Konusma::KonusZirhKuresi)
+        .Method("Konus3luYildirim", &Konusma::Konus3luYildirim)
+        .Method("KonusFireSpikesFissure", &Konusma::KonusFireSpikesFissure)
+        .Method("KonusMeteor", &Konusma::KonusMeteor)
+        .Method("KonusHeal", &Konusma::KonusHeal)
+        .Method("KonusBuzOku", &Konusma::KonusBuzOku)
+        .Method("KonusFirePhoenix", &Konusma::KonusFirePhoenix)
+        .Method("KonusBuyuluKanat", &Konusma::KonusBuyuluKanat);
 }
 
 int Konusma::deathState = engine::Animator::StringToHash("Base Layer.DEATH");

@@ -32,6 +32,7 @@ class Konusma;
 class MountController;
 class OyuncuHareket;
 class OyuncuUI;
+class StatEkraniKontrol;
 class Yoldas;
 
 class OyuncuMekanikleriUI : public engine::Component {
@@ -83,6 +84,11 @@ public:
     bool ucuncuSaldiriYapilsinMi = false, ucuncuSaldiriYapiliyorMu = false, ucuncuSaldiriYapildiMi = false;
     bool dorduncuSaldiriYapilsinMi = false, dorduncuSaldiriYapiliyorMu = false, dorduncuSaldiriYapildiMi = false;
     bool attackButtonHeld = false;
+    // How long each step's done flag has lasted (only the first set flag is timed).
+    float komboKontrol_1 = 0.f, komboKontrol_2 = 0.f, komboKontrol_3 = 0.f, komboKontrol_4 = 0.f;
+    // The step's slash has struck; set by the melee hit, cleared by the step's end event.
+    bool slashEffect_1_Tetiklendi = false, slashEffect_2_Tetiklendi = false, slashEffect_3_Tetiklendi = false,
+         slashEffect_4_Tetiklendi = false;
     bool komboTalebiVar = false;
     bool komboGecisiVarMi = false;
     bool komboWindowActive = false;
@@ -122,6 +128,9 @@ public:
     bool ziplamaSesiCiksinMi = false, ikinciZiplamaSesiCiksinMi = false;  // jump barks due (the voice clears them)
 
     bool zirhKuresiAktifMi = false;  // the magic shield is up
+    bool silahEnchantiAktifMi = false;  // the fire-sword enchant is on the weapon
+    // The weapon's trigger touches an enemy's hit collider (kept by the weapon's trigger helper).
+    bool temelSaldiriHasarVerebilirMi = false;
 
     // The bow, cleared with the rest of the attack state at death.
     float sayacOkAnimasyonu = 0.f, sayacOkOlusma = 0.f;
@@ -203,11 +212,37 @@ public:
     // Animation event of the walk and run clips.
     void OnFootstep();
 
-    // The attack button: a tap presses once; holding it down keeps pressing. The press itself is
-    // filled in by the combo.
+    // The attack button: a tap asks for the next step of the four-step combo; holding it down
+    // keeps pressing.
     void BtnTemelSaldiri_OnClick();
     void BtnTemelSaldiri_Down();
     void BtnTemelSaldiri_Up();
+
+    // Animation events of the four attack steps: start, combo point, end.
+    void OnSaldiri1AnimationStart();
+    void OnSaldiri2AnimationStart();
+    void OnSaldiri3AnimationStart();
+    void OnSaldiri4AnimationStart();
+    void OnSaldiri1AnimationAlmostEnd();
+    void OnSaldiri2AnimationAlmostEnd();
+    void OnSaldiri3AnimationAlmostEnd();
+    void OnSaldiri4AnimationAlmostEnd();
+    void OnSaldiri1AnimationEnd();
+    void OnSaldiri2AnimationEnd();
+    void OnSaldiri3AnimationEnd();
+    void OnSaldiri4AnimationEnd();
+    void OnCastAnimationEnd();
+    void OnJumpMuthisAnimationEnd();
+    void ResetAllAttackFlags();
+    // The whole combo and every spell flag (spell buttons, the melee hit's movement hand-off).
+    void SaldiriFlagleriniTemizle();
+    // Every spell flag.
+    void SkillFlagleriniTemizle();
+
+    // Critical hits: chance in percent (at most 100), damage factor, and one roll.
+    float GetTotalCriticalChance();
+    float GetTotalCriticalDamageMultiplier();
+    bool RollCriticalStrike();
     // Raises the effect of the current cast; the spell casting fills it in.
     void OnSkillEffectSpawn();
 
@@ -227,6 +262,21 @@ private:
     bool IsSpellTrigger(int h) const;
     bool IsAttackState(int h) const;
     bool AnyAttackStepRequested() const;
+    // Combo steps, numbered 1..4.
+    bool& Requested(int k);
+    bool& Playing(int k);
+    bool& Done(int k);
+    bool& Slashed(int k);
+    int StepTrigger(int k) const;
+    int StepState(int k) const;
+    void OnStepStart(int k);
+    void OnStepAlmostEnd(int k);
+    void OnStepEnd(int k);
+    void StartStep(engine::Animator& anim, int k);
+    void FaceCurrentEnemy();          // snap, yaw only
+    bool AimSmoothTurnAtEnemy();      // the smooth turn toward the enemy; false without one
+    int CurrentStateHash();
+    void ClearSpellFlags();
     MountController* Mount();
     engine::Animator* ReadyAnimator();
     void HashTriggers();
@@ -253,4 +303,8 @@ private:
     engine::AnimatorStateInfo nextBaseState_;
     const engine::AnimatorController* hashedController_ = nullptr;
     unsigned warned_ = 0;
+    // Sources of the critical bonuses, looked up again at most once a frame while missing.
+    engine::Ref<StatEkraniKontrol> statScreen_;
+    int64_t statScreenLookupFrame_ = -1;
+    StatEkraniKontrol* StatScreen();
 };

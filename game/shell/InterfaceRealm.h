@@ -1,25 +1,42 @@
 #pragma once
-// The HUD hub: one object carrying the in-game canvas and every in-game panel, kept across scene
-// loads until the player returns to the main menu. Other subsystems read and write its texts,
-// panels and images directly.
+// The HUD hub: one object carrying the in-game canvas with every in-game panel, kept across scene
+// loads until the player returns to the main menu. It holds the references to the HUD's texts,
+// bars, icons and panels that other subsystems read and write directly; forwards each HUD button
+// at once to the player's component that performs it; owns the contextual interact button, the
+// notification badges, the potion indicators, the potion quick-buy popup and the mount button;
+// and plays the interface button clips for itself and for other panels.
 //
-// What is here is what the scene changes and the gameplay hub use: the loading panel, the game
-// panel, the currency and potion labels, the gem icon, the scene's camera and fade image as the
-// scene hands them over, and the exit-button click. The HUD buttons, menus, badges and popups
-// belong to the rest of the interface.
+// The buttons of actions that later work builds (spells, sprint, jump, companions, potions, quests,
+// mounts) reach their handler by its registered method name on the cached component, so a handler
+// takes part as soon as its class registers it; until then the button does nothing and says so
+// once in the log.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "game/world/MountSystem/MountData.h"
 
 namespace engine {
 class AudioSource;
 class Canvas;
 class Image;
+class RectTransform;
+class Slider;
 class Text;
 }  // namespace engine
+
+class GenelMenuManager;
+class Merchant;
+class TargetEnemyHealthBarUI;
+class MountCollectionUI;
+class MountController;
+class OyuncuGorevKontrol;
+class OyuncuMekanikleriUI;
+class OyuncuUI;
 
 class InterfaceRealm : public engine::Component {
     ENGINE_COMPONENT(InterfaceRealm)
@@ -28,31 +45,185 @@ public:
 
     std::vector<engine::AudioClipPtr> sfxButton;  // 0 the opening click, 1 the general click
 
-    engine::Ref<engine::Text> SkorText;
-    engine::Ref<engine::Text> GemText;
-    engine::Ref<engine::Text> HealPotMiktariText;
-    engine::Ref<engine::Text> ManaPotMiktariText;
+    // Quest HUD.
+    engine::Ref<engine::Text> OkGoster, GorevVereneDonText, gorevAlindiYazisiText, gorevTamamlandiYazisi,
+        DusmanKesildiText, GorevAdiText;
+    engine::Ref<engine::Object> GorevPenceresi;
+    engine::Ref<engine::Image> YoldasEtkilesimButonu;
+    engine::Ref<engine::Object> YoldasPanel;
+
+    // The player's stats and messages.
+    engine::Ref<engine::Text> GorevItemiToplandiText, KaybedilenAltinText, KaybedilenTecrubeText, CanZatenDoluText,
+        ManaZatenDoluText, CanPotuYokText, SeviyeAtladinText, CanMiktari, ManaMiktari, SkorText, GemText,
+        HealPotMiktariText, ManaPotMiktariText, OyuncuLevelText, TecrubeText;
     engine::Ref<engine::Image> GemIcon;
+    std::string GemSprite;
+    engine::Ref<engine::Image> healPotCdPerdesi, manaPotCdPerdesi;
+    engine::Ref<engine::Slider> OyuncuCanBari, OyuncuManaBari, OyuncuStaminaBari, OyuncuXPBari, suAnkiDusmanCanBari;
+    engine::Ref<engine::Image> OyuncuCanBariShaderImage, OyuncuManaBariShaderImage;
+    engine::Ref<engine::Text> OyuncuCanTextTMP, OyuncuManaTextTMP;
+    engine::Ref<engine::RectTransform> XPBarRect;
+    engine::Ref<engine::Text> XPTextTMP, LevelTextTMP;
+    engine::Ref<TargetEnemyHealthBarUI> targetEnemyHealthBarUI;
+    // The low-health screen-edge overlay: the stats record drives its colour (alpha included), its
+    // scale and whether it is on.
+    engine::Ref<engine::Image> LowHealthVignetteController;
+
+    // Reminders, pulsing buttons and the quest indicator.
+    engine::Ref<engine::Image> SkillSecmeButonuYanipSonme, StatButonuYanipSonme, GenelMenuButonuYanipSonme,
+        BuyuluMarketYanipSonme;
+    engine::Ref<engine::Text> PotBittiHatirlatmaText, UpgradeHatirlatmaText;
+    engine::Ref<engine::Object> QuestIndicator;
+
+    engine::Ref<engine::Object> OlunceCikanMenu, RespawnLoaderPanel;
+    engine::Ref<engine::Text> AktifYoldasYokText, YetersizManaText, SkillHazirDegilText, SkillZatenAktifText,
+        yetersizStaminaText;
 
     // Handed over by each scene when its objects are created.
-    engine::Ref<engine::Image> EkranKararmasi;
+    engine::Ref<engine::Image> EkranKararmasi, EkranKararmasiGorevVereneDon;
     engine::Ref<engine::Object> Kamera;
 
-    engine::Ref<engine::Object> GamePanel;
+    // Potion markers and notification badges.
+    engine::Ref<engine::Object> HealPotAddIndicator, ManaPotAddIndicator;
+    engine::Ref<engine::Object> InventoryNotificationIndicator, TalentNotificationIndicator,
+        StatNotificationIndicator, StatNotificationText, TalentNotificationText, MountNotificationIndicator,
+        MountNotificationText;
+    engine::Ref<engine::Object> InventoryButtonTarget;
 
+    // The two popups.
+    engine::Ref<engine::Object> InsufficientGoldPopupPanel;
+    engine::Ref<engine::Text> InsufficientGoldPopupText;
+    engine::Ref<engine::Object> InsufficientPotionPopupPanel;
+    engine::Ref<engine::Text> InsufficientPotionPopupTitle, InsufficientPotionPopupPriceText,
+        InsufficientPotionPopupGoldText;
+    engine::Ref<engine::Image> InsufficientPotionPopupIcon;
+    std::string HealPotionSprite, ManaPotionSprite;
+    std::string _currentQuickBuyPotionType;  // "Heal" for the health potion, anything else for mana
+
+    // The contextual interact button.
+    engine::Ref<engine::Object> InteractButton;
+    engine::Ref<engine::Text> interactTargetText;
+    engine::Ref<engine::Image> interactTargetShadowImage;
+
+    engine::Ref<engine::Object> TemelSaldiriButton;
+    engine::Ref<engine::Object> mountCastBarContainer;
+    engine::Ref<engine::Image> mountCastBarFill, mountButtonIcon;
+    engine::Ref<MountCollectionUI> mountCollectionUI;
+
+    // Panels and frames.
+    engine::Ref<engine::Object> PauseMenuPanel, OptionsMenuPanel, GamePanel, FailedMenuPanel, StatPanel, GorevPanel;
+    engine::Ref<engine::Text> GorevPaneliBaslikText;
+    engine::Ref<engine::Object> GorevVerenAciklamaMiniPanel, GorevGunlukPaneli, HaritaPanel, BuyuluMarketPanel,
+        GamePanelEgitim, OyVerPanel, EquipmentPanel, AchievementPanel, GenelMenuPanel, ProfessionsPanel,
+        SkillSecmeEkrani;
+    std::vector<engine::Ref<engine::Object>> OptionsMenuButonCerceveleri;  // 1 sound, 2 head-piece, 3 day/night
+    engine::Ref<engine::Object> NonUIInterface;
+
+    // The loading panel, shown by the scene changes.
     engine::Ref<engine::Object> LoadingPanel;
     engine::Ref<engine::Image> LoadingBackgroundImage;
     std::vector<std::string> LoadingBackgroundSprites;  // an empty entry leaves the background as it is
     engine::Ref<engine::Image> LoadingFillImage;
     engine::Ref<engine::Text> LoadingText;
 
-    // Plays the general click (clip 1); also the close sound of the cross-promotion panel.
+    // Objects carrying the magic store, stat screen and spell screen controllers; the general menu.
+    engine::Ref<engine::Object> BuyuluMarketKontrol, StatEkraniKontrol, SkillEkraniKontrol;
+    engine::Ref<::GenelMenuManager> GenelMenuManager;
+    engine::Ref<engine::Image> BuyuluMarkettenStatPanele, BuyuluMarkettenSkillPanele;
+
+    bool gamePanelEgitimKapatilsinMi = false;
+    bool realmdenAnaMenuyeGeciliyorMu = false;
+
+    // ---- HUD buttons ----
+    void BtnHealPotion_OnClick();
+    void BtnManaPotion_OnClick();
+    void BtnTemelSaldiri_OnClick();
+    void BtnTemelSaldiri_Down();
+    void BtnTemelSaldiri_Up();
+    void SpellButtonFlameSprintDown();
+    void SpellButtonFlameSprintUp();
+    void BtnZipla_OnClick();
+    void BtnYoldasCagir_OnClick();
+    void SpellButtonHeal_OnClick();
+    void SpellButtonThunderstorm_OnClick();
+    void SpellButtonFireFissure_OnClick();
+    void spellButtonIceArrow_OnClick();
+    void SpellButtonMeteor_OnClick();
+    void SpellButtonFirePhoenix_OnClick();
+    void SpellButtonHolyPower();
+    void SpellButtonFireSword_OnClick();
+    void SpellButtonMagicShield_OnClick();
+    void BtnNpcEtkilesim_OnClick();
+    void BtnGorevAccept_OnClick();
+    void BtnGorevBackToMainMenu_OnClick();
+    void BtnGorevClose_OnClick();
+    void BtnMount_OnClick();
+    void OpenMountStore();
+    void OnInteractButtonClick();
+
+    // ---- offered to other parts ----
+    // Plays sfxButton[clipIndex] once, when the listener is not muted and the clip exists.
+    void PlayButtonSound(int clipIndex);
+    // The general click (clip 1); also the close sound of the cross-promotion panel.
     void OynatCikisButonuSesi();
+    void ShowInteractButton(Merchant* merchant);
+    void ShowInteractButton(std::function<void()> onInteract, const std::string& textKey,
+                            const std::string& targetName, bool hideTargetInfo);
+    void HideInteractButton();
+    void TryRestoreInteractButton();
+    void UpdatePotionIndicators(int healCount, int manaCount);
+    void OpenInsufficientPotionPopup(const std::string& potionType);
+    void UpdatePotionPopupUI();
+    void BtnQuickBuyPotion_OnClick();
+    void CloseInsufficientPotionPopup();
+    void OpenInsufficientGoldPopup(const std::string& message);
+    void CloseInsufficientGoldPopup();
+    void BtnInsufficientGoldGoToShop_OnClick();
+    void UpdateMountCastBar(bool active, float fillAmount);
+    void UpdateMountButtonIcon(MountDataPtr mountData);
+    void SetMountNotificationActive(bool active);
+    void SetTalentNotificationActive(bool active);
+    void SetStatNotificationIndicatorActive(bool active);
+    void SetStatNotificationTextActive(bool active);
+    void RegisterMainCamera(engine::Object* cam);
+    void RegisterEkranKararmasi(engine::Image* img);
+    void RegisterTutorialTarget(const std::string& id, engine::RectTransform* target);
+
+    // What the hub remembers of the interact button (for the tests and the dump).
+    bool HasRememberedInteraction() const;
+    const std::string& currentInteractionTextKey() const { return _currentInteractionTextKey; }
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    void Forward(engine::Component* target, const char* handler);
+    void WireAttackButton();
+    void PlaceOptionFrames();
+    void ShowInteractLabel(const std::string& textKey);
+    void ShowTargetInfo(bool shown, const std::string& text);
+    engine::Text* InteractButtonLabel();
+    MountController* Mounts();
+    engine::Routine StatBadgeRoutine();
+
     engine::Ref<engine::AudioSource> _audioSource;
     engine::Ref<engine::Canvas> _canvas;
+
+    engine::Ref<Merchant> _nearbyMerchant;
+    std::function<void()> _currentInteractionAction;
+    std::string _currentInteractionTextKey;
+    std::string _currentInteractionTargetName;
+    bool _currentInteractionHideTargetInfo = false;
+    engine::Ref<engine::Text> _interactBtnTmpText;
+    engine::Ref<engine::Text> _interactBtnLegacyText;
+
+    engine::Ref<OyuncuMekanikleriUI> _oyuncuMekanikleriUI;
+    engine::Ref<OyuncuGorevKontrol> _oyuncuGorevKontrol;
+    engine::Ref<OyuncuUI> _oyuncuUI;
+    engine::Ref<MountController> _mountController;
+
+    int _mountListener = 0;
+    std::vector<std::string> _missingHandlers;  // logged once each
 };

@@ -14,6 +14,8 @@
 #include "app/runner/Script.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/combat/HasarVer.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Button.h"
@@ -110,6 +112,60 @@ TEST_F(WindowApp, TheMainMenuIsDrawnWithItsButtons) {
         // Its edge too, away from the label.
         EXPECT_GT(Difference(shot.At(r.xMin() + 3, r.yMin() + 3), background), 0.15f);
     }
+}
+
+TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
+    std::string script = (dataDir / "realm.script").string();
+    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+                             "wait 4\nexpect scene Realm1\nwait 1\n";
+    std::string png = (dataDir / "realm.png").string();
+    int status = 0;
+    std::string out =
+        Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
+                " --script " + script + " --seconds 0 --screenshot " + png,
+            status);
+    ASSERT_EQ(status, 0) << out;
+    Picture shot;
+    ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
+
+    // Where the hero and the nearest living enemy stand on screen: the same run without a window.
+    Screen::SetResolution(shot.width, shot.height);
+    ashgrove::Options o;
+    o.fresh = true;
+    o.dataDir = (dataDir / "headless").string();
+    ashgrove::Script played;
+    std::string error;
+    ASSERT_TRUE(played.Load(script, error));
+    ASSERT_TRUE(ashgrove::Boot(o));
+    for (int n; (n = played.Advance()) > 0;)
+        for (int i = 0; i < n; ++i) ashgrove::StepFrame();
+    ASSERT_EQ(played.failure(), "");
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(camera);
+    Object* hero = Runtime::Get().FindWithTag("Player");
+    ASSERT_TRUE(hero);
+    const Vector3 heroAt = hero->transform().position();
+    HasarVer* enemy = nullptr;
+    for (HasarVer* h : Runtime::Get().FindObjectsOfType<HasarVer>())
+        if (!h->olduMu && (!enemy || glm::distance(h->transform().position(), heroAt) <
+                                         glm::distance(enemy->transform().position(), heroAt)))
+            enemy = h;
+    ASSERT_TRUE(enemy) << "the first realm has enemies";
+
+    // A body's middle, on screen, in front of the camera, drawn in something other than the ground.
+    auto onScreen = [&](Vector3 world, const char* what) {
+        Vector3 p = camera->WorldToScreenPoint(world);
+        SCOPED_TRACE(what);
+        EXPECT_GT(p.z, 0.f);
+        EXPECT_TRUE(p.x > 0 && p.x < shot.width && p.y > 0 && p.y < shot.height) << p.x << "," << p.y;
+        return Vector2(p.x, p.y);
+    };
+    Vector2 heroPx = onScreen(heroAt + Vector3(0, 1, 0), "the hero");
+    Vector2 enemyPx = onScreen(enemy->transform().position() + Vector3(0, 0.5f, 0), "the enemy");
+    Vector2 groundPx = onScreen(heroAt + camera->transform().right() * 2.5f, "the ground beside the hero");
+    Color ground = shot.At(groundPx.x, groundPx.y);
+    EXPECT_GT(Difference(shot.At(heroPx.x, heroPx.y), ground), 0.1f);
+    EXPECT_GT(Difference(shot.At(enemyPx.x, enemyPx.y), ground), 0.1f);
 }
 
 class Session {

@@ -56,7 +56,8 @@ TEST_F(Enemies, StrengthFollowsDifficultyAndLevel) {
     const Case cases[] = {{2, 6, 150, 310, 20, 20 * 2 * 1.0625f},
                           {1, 1, 150, 225, 20, 30},
                           {0, 10, 150, 168, 20, 20 * 1.1125f},
-                          {2, 21, 150, 340, 20, 50}};
+                          {2, 21, 150, 340, 20, 50},
+                          {3, 1, 150, 150, 20, 20}};
     for (const Case& c : cases) {
         rt().Reset();
         engine::PlainStore::SetInt("OyunZorlugu", c.difficulty);
@@ -73,7 +74,9 @@ TEST_F(Enemies, PlayerHitDamageHasAFloorOfTwentyPercent) {
     struct Case {
         float hit, defence, shield, talent, expected;
     };
-    const Case cases[] = {{50, 40, 0, 0, 40}, {50, 180, 0, 0, 10}, {50, 0, 36, 0, 32}, {50, 40, 0, 10, 36}};
+    const Case cases[] = {{50, 40, 0, 0, 40},   {50, 180, 0, 0, 10},  {50, 0, 36, 0, 32},
+                          {50, 40, 0, 10, 36},  {100, 300, 0, 0, 20}, {50, 100, 0, 50, 12.5f},
+                          {50, 40, 0, -10, 40}, {50, 0, 0, 100, 10}};
     for (const Case& c : cases)
         EXPECT_NEAR(OyuncuHasarAl::PlayerHitDamage(c.hit, c.defence, c.shield, c.talent), c.expected, 1e-4f);
 }
@@ -243,7 +246,9 @@ TEST_F(Spawners, ManagerTakesFarEnemiesAway) {
 
 #include <sqlite3.h>
 
+#include "engine/ui/Text.h"
 #include "game/QuestSystem/EntityGorev.h"
+#include "game/shell/InterfaceRealm.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 
 namespace {
@@ -265,11 +270,19 @@ TEST_F(Enemies, AKillAdvancesAndCompletesItsDefeatQuest) {
     VeritabaniOnyukleyici::isDatabaseReady = true;
 
     MakePlayer(1);
+    auto* hud = engine::Object::Create("HUD")->AddComponent<InterfaceRealm>();
+    hud->DusmanKesildiText = engine::Object::Create("Kill", &hud->transform())->AddComponent<engine::Text>();
+    hud->gorevTamamlandiYazisi = engine::Object::Create("Done", &hud->transform())->AddComponent<engine::Text>();
+    hud->DusmanKesildiText->SetEnabled(false);
     engine::Object* e = MakeEnemy("Wolf", 100, 20);
     Frames(2);
     int gold = stats->SkorInt;
     e->GetComponent<HasarVer>()->Can = 0.f;
     Frames(2);
+    // The HUD shows the kill count against the quest's need and the completion.
+    EXPECT_TRUE(hud->DusmanKesildiText->enabled());
+    EXPECT_NE(hud->DusmanKesildiText->text.find(" (5/5)"), std::string::npos) << hud->DusmanKesildiText->text;
+    EXPECT_NE(hud->gorevTamamlandiYazisi->text.find('\n'), std::string::npos);
 
     DTOGorev done = EntityGorev::OkuGorevGorevIDIle(2);
     EXPECT_EQ(done.GorevDurum, "4");
@@ -289,6 +302,223 @@ TEST_F(Enemies, QuestStoreFailsSafelyWithoutItsFile) {
     EXPECT_NO_THROW(EntityGorev::GuncelleGorevDurum(2, '4'));
     EXPECT_FALSE(std::filesystem::exists(dataDir / "AshgroveGame.db"));  // never created
     EXPECT_THROW(EntityGorev::GuncelleMiktarGorev(2, "5", "x", "", "", "", "", ""), std::invalid_argument);
+}
+
+}  // namespace
+
+#include <algorithm>
+
+namespace {
+
+TEST_F(Enemies, GivesUpOnlyWhenThePlayerIsPastTheRangeOfALongEnoughFight) {
+    // Chase distance 25: the fight ends past 30 m (55 m for a ranged enemy) once older than 5 s.
+    struct Case {
+        bool ranged;
+        float distance;
+        double fightAge;
+        bool givesUp;
+    };
+    const Case cases[] = {
+        {false, 31, 6, true}, {false, 29, 6, false}, {false, 31, 4, false}, {true, 54, 6, false}, {true, 56, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ranged " << c.ranged << ", " << c.distance << " m, " << c.fightAge << " s");
+        rt().Reset();
+        engine::Object* player = MakePlayer(1);
+        player->transform().SetPosition({10.f, 0.f, 0.f});
+        engine::Object* e = MakeEnemy("Wolf", 100, 20);
+        if (c.ranged) e->GetComponent<OyuncuHasarAl>()->rangedProjectilePrefab = engine::Template{"combat/EnemyArrow"};
+        auto* fight = e->GetComponent<Saldir>();
+        RunFor(1.1);
+        ASSERT_TRUE(fight->saldirsinMi);
+        RunFor(c.fightAge - (engine::Time::time - fight->savasBaslangicZamani));
+        fight->baslangicKonumu = {-20.f, 0.f, 0.f};  // home far enough to be run to
+        player->transform().SetPosition({c.distance, 0.f, 0.f});
+        Frames(2);
+        EXPECT_EQ(fight->saldirsinMi, !c.givesUp);
+        EXPECT_EQ(fight->geriDonsunMu, c.givesUp);
+        EXPECT_EQ(static_cast<bool>(fight->saldirilanKisi), !c.givesUp);
+        EXPECT_EQ(controller->saldiranDusmanlar(), c.givesUp ? 0 : 1);
+        EXPECT_EQ(static_cast<bool>(controller->suAnkiDusman), !c.givesUp);
+    }
+}
+
+TEST_F(Enemies, ASwingLandsWithoutDamageOnABlockAQueuedHealOrFromTooFarBelow) {
+    struct Case {
+        const char* name;
+        bool block, heal;
+        float height;
+        bool damages;
+    };
+    const Case cases[] = {{"open", false, false, 0.f, true},
+                          {"blocking", true, false, 0.f, false},
+                          {"heal queued", false, true, 0.f, false},
+                          {"2.6 m above", false, false, 2.6f, false},
+                          {"2.4 m above", false, false, 2.4f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt().Reset();
+        engine::Object* player = MakePlayer(1);
+        player->transform().SetPosition({0.f, c.height, 2.f});
+        engine::Object* wolf =
+            engine::Instantiate(engine::Template{"combat/Wolf"}, engine::Vec3::zero, engine::Quat::identity);
+        ASSERT_NE(wolf, nullptr);
+        auto* hit = wolf->GetComponent<OyuncuHasarAl>();
+        hit->dusmanHasari = 20.f;
+        Frames(2);
+        const float full = stats->OyuncuAzamiCani;
+        stats->OyuncuCani = full;
+        bool landed = false;
+        for (int i = 0; i < 5 * 60 && !landed; ++i) {
+            controller->blokIdleDami = c.block;
+            controller->ozelSaldiri_1_YapilsinMi = c.heal;
+            Step();
+            landed = hit->saldirilanKisiHasarAldiMi;
+        }
+        ASSERT_TRUE(landed) << "the swing counts as landed";
+        EXPECT_NEAR(full - stats->OyuncuCani, c.damages ? 20.f : 0.f, 0.5f);
+    }
+}
+
+TEST_F(Enemies, RegenerationStopsAtFullHealth) {
+    MakePlayer(1);
+    engine::Object* e = MakeEnemy("Wolf", 100, 20);
+    Frames(2);
+    auto* h = e->GetComponent<HasarVer>();
+    h->Can = 99.5f;
+    RunFor(2.0);
+    EXPECT_FLOAT_EQ(h->Can, 100.f);
+}
+
+TEST_F(Enemies, AutoLoweringNeedsFiveDeathsEachTimeAndStopsAtHalf) {
+    struct Case {
+        float stored;
+        int deaths;
+        float expected;
+    };
+    const Case cases[] = {{1.f, 4, 1.f}, {1.f, 9, 0.9f}, {1.f, 10, 0.81f}, {0.52f, 5, 0.5f}, {0.5f, 5, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " after " << c.deaths);
+        rt().Reset();
+        engine::ProgressStore::DeleteAll();
+        engine::PlainStore::DeleteAll();
+        engine::PlainStore::SetFloat("AdaptiveDifficultyMultiplier", c.stored);
+        auto* m = engine::Object::Create("Adaptive")->AddComponent<AdaptiveDifficultyManager>();
+        Step();
+        for (int i = 0; i < c.deaths; ++i) m->OnPlayerDeath();
+        EXPECT_NEAR(m->GetCurrentDifficultyMultiplier(), c.expected, 1e-5f);
+    }
+}
+
+TEST_F(Spawners, ASlotEmptiesFiveSecondsAfterDeathAndRefillsAfterItsInterval) {
+    engine::Object* player = engine::Object::Create("Player");
+    player->transform().SetPosition({0.f, 0.f, 500.f});
+    Spawner* s = MakeSpawner(player, 30.f);
+    Frames(2);
+    ASSERT_TRUE(s->moblar[0]);
+    engine::Object* wolf = s->moblar[0].Get();
+    wolf->GetComponent<HasarVer>()->Can = 0.f;
+    struct Mark {
+        double at;  // seconds since the killing blow
+        bool present, slotLiving;
+    };
+    double elapsed = 0.0;
+    for (const Mark m :
+         {Mark{4.8, true, true}, Mark{5.3, false, false}, Mark{34.7, false, false}, Mark{35.3, true, true}}) {
+        RunFor(m.at - elapsed);
+        elapsed = m.at;
+        SCOPED_TRACE(m.at);
+        EXPECT_EQ(wolf->activeInHierarchy(), m.present);
+        EXPECT_EQ(s->olusturulabilirMi[0], m.slotLiving);
+        EXPECT_TRUE(s->olusturulabilirMi[1]);
+    }
+    EXPECT_FALSE(wolf->GetComponent<HasarVer>()->olduMu);
+}
+
+TEST_F(Spawners, TheManagersDistanceBands) {
+    // Activation distance 150: spawning below it, a soft band to 187.5 m that keeps present
+    // enemies, a hard band to 450 m that keeps only a fight, and beyond it nothing is kept.
+    enum class Fight { None, Attacking, CurrentEnemy };
+    struct Case {
+        const char* name;
+        float distance;
+        bool present;
+        Fight fight;
+        bool spawnWanted, takeAwayWanted;
+    };
+    const Case cases[] = {
+        {"near", 140, true, Fight::None, true, false},
+        {"soft band, present", 160, true, Fight::None, true, false},
+        {"soft band, away", 160, false, Fight::None, false, true},
+        {"hard band, attacking", 200, true, Fight::Attacking, true, false},
+        {"hard band, the player's enemy", 200, true, Fight::CurrentEnemy, true, false},
+        {"hard band, calm", 200, true, Fight::None, false, true},
+        {"beyond, attacking", 460, true, Fight::Attacking, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt().Reset();
+        engine::Object* player = engine::Object::Create("Player");
+        auto* ctl = player->AddComponent<OyuncuMekanikleriUI>();
+        player->transform().SetPosition({10.f, 0.f, 140.f});
+        Spawner* s = MakeSpawner(player, 30.f);
+        Frames(2);
+        ASSERT_TRUE(s->moblar[0]);
+        SpawnerManager* m = SpawnerManager::Instance.Get();
+        ASSERT_NE(m, nullptr);
+        m->playerTransform = player;
+        if (!c.present) {
+            // Taken away by an earlier check.
+            s->olusturulsunMu = false;
+            s->yokEdilsinMi = true;
+            Step();
+            ASSERT_FALSE(s->moblar[0]->activeInHierarchy());
+        }
+        if (c.fight == Fight::Attacking) s->moblar[0]->GetComponent<Saldir>()->saldirsinMi = true;
+        if (c.fight == Fight::CurrentEnemy) ctl->suAnkiDusman = s->moblar[0];
+        player->transform().SetPosition({10.f, 0.f, c.distance});
+        m->CheckAllSpawners();
+        EXPECT_EQ(s->olusturulsunMu, c.spawnWanted);
+        EXPECT_EQ(s->yokEdilsinMi, c.takeAwayWanted);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Enemies, TheHelpOptionsOpenTheirHudPanels) {
+    struct Case {
+        int option;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {1, {"BuyuluMarketPanel"}}, {2, {"EquipmentPanel", "GenelMenuPanel"}}, {3, {"GorevGunlukPaneli"}}, {4, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        rt().Reset();
+        auto* hud = engine::Object::Create("HUD")->AddComponent<InterfaceRealm>();
+        std::vector<std::pair<std::string, engine::Ref<engine::Object>*>> panels = {
+            {"BuyuluMarketPanel", &hud->BuyuluMarketPanel},
+            {"EquipmentPanel", &hud->EquipmentPanel},
+            {"GenelMenuPanel", &hud->GenelMenuPanel},
+            {"GorevGunlukPaneli", &hud->GorevGunlukPaneli}};
+        for (auto& [name, field] : panels) {
+            engine::Object* panel = engine::Object::Create(name, &hud->transform());
+            panel->transform().SetLocalPosition({5000.f, 0.f, 0.f});
+            panel->SetActive(false);
+            *field = panel;
+        }
+        auto* m = engine::Object::Create("Adaptive")->AddComponent<AdaptiveDifficultyManager>();
+        Step();
+        m->SelectHelpOption(c.option);
+        for (auto& [name, field] : panels) {
+            bool wanted = std::find(c.opened.begin(), c.opened.end(), name) != c.opened.end();
+            EXPECT_EQ((*field)->activeSelf(), wanted) << name;
+            if (wanted) {
+                EXPECT_EQ((*field)->transform().localPosition(), engine::Vec3::zero) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

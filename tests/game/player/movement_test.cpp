@@ -147,6 +147,9 @@ TEST_F(MovementTest, BurnDealsItsWholeTotalInEqualTicks) {
         Object* pivot = Pivot(0.f);
         Hero h = MakeHero({0.f, 0.f, 0.f}, pivot, {.controller = "", .stats = true});
         Step(c.dt);
+        // Room for the whole burn, and no regeneration to blur the drops.
+        h.stats->OyuncuAzamiCani = 1000.f;
+        h.stats->canYenilemeKatsayisi = 0.f;
         h.stats->OyuncuCani = 1000.f;
         h.movement->ApplyBurn(c.total, c.duration);
         std::vector<std::pair<float, float>> drops;  // time, amount

@@ -51,9 +51,12 @@ TEST_F(AutosaveTest, TheFirstSaveComesAfter21SecondsOfCalm) {
     Step();
     player->transform().SetPosition({12.f, 3.f, -40.f});
     ui->suAnkiCheckPointColliderSirasi = 2;
+    // Below the first level-up (which refills health) and without regeneration, so the stored
+    // values are exactly the ones set here.
+    ui->canYenilemeKatsayisi = ui->manaYenilemeKatsayisi = 0.f;
     ui->OyuncuCani = 55.f;
     ui->OyuncuManasi = 44.f;
-    ui->TecrubeInt = 120;
+    ui->TecrubeInt = 60;
     ui->SkorInt = 999;
     hareket->seyahatEdilenMesafe = 7.5f;
 
@@ -68,7 +71,7 @@ TEST_F(AutosaveTest, TheFirstSaveComesAfter21SecondsOfCalm) {
     EXPECT_FALSE(PlainStore::HasKey("OyuncuKonumuX_2"));
     EXPECT_FLOAT_EQ(ProgressStore::GetFloat("OyuncuCani"), 55.f);
     EXPECT_FLOAT_EQ(ProgressStore::GetFloat("OyuncuManasi"), 44.f);
-    EXPECT_EQ(ProgressStore::GetInt("OyuncuTecrubesi"), 120);
+    EXPECT_EQ(ProgressStore::GetInt("OyuncuTecrubesi"), 60);
     EXPECT_EQ(ProgressStore::GetInt("SkorInt"), 999);
     EXPECT_FLOAT_EQ(ProgressStore::GetFloat("SeyahatEdilenMesafe"), 7.5f);
 

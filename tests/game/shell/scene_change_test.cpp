@@ -83,8 +83,9 @@ TEST_F(SceneChangeTest, EnteringADungeonShowsThePanelForTwoSecondsAndPlacesThePl
     EXPECT_NEAR(PlainStore::GetFloat("DungeonCurrentStartZ"), -30.f, 1e-4f);
     EXPECT_TRUE(h->targetSpawnPointName.empty());
     EXPECT_EQ(PlainStore::GetInt("ApplyRespawnStatsOnLoad", -1), 0);
-    EXPECT_NEAR(OyuncuUI::Instance->OyuncuCani, 35.f, 1e-4f);
-    EXPECT_NEAR(OyuncuUI::Instance->OyuncuManasi, 15.f, 1e-4f);
+    // One frame of regeneration has run since.
+    EXPECT_NEAR(OyuncuUI::Instance->OyuncuCani, 35.f, 0.01f);
+    EXPECT_NEAR(OyuncuUI::Instance->OyuncuManasi, 15.f, 0.01f);
 }
 
 TEST_F(SceneChangeTest, BackInTheRealmThePlayerStandsWhereTheTokensSay) {
@@ -117,7 +118,12 @@ TEST_F(SceneChangeTest, BackInTheRealmThePlayerStandsWhereTheTokensSay) {
         Frames(1);
 
         ExpectSurvivors(h, i, p);
-        ExpectNear(p->transform().position(), c.expected);
+        // Placed there, then standing on the ground below (never under it).
+        const engine::Vector3 at = p->transform().position();
+        EXPECT_NEAR(at.x, c.expected.x, 0.05f);
+        EXPECT_NEAR(at.z, c.expected.z, 0.05f);
+        EXPECT_LE(at.y, c.expected.y + 0.05f);
+        EXPECT_GE(at.y, 16.f);
         EXPECT_EQ(PlainStore::GetInt("ReturnToPortalRoom", -1), 0);
         EXPECT_TRUE(h->targetSpawnPointName.empty());
         EXPECT_EQ(engine::Camera::main()->farClipPlane, 1000.f);
@@ -214,9 +220,14 @@ TEST_F(SceneChangeTest, TheCheckpointTokenLoadsThePlayersSavedPlaceAndProgress) 
     PlainStore::SetFloat("OyuncuKonumuY", 16.f);
     PlainStore::SetFloat("OyuncuKonumuZ", 820.f);
     engine::ProgressStore::SetInt("SkorInt", 4321);
+    // The hero last stood in checkpoint area 2: he comes back at its point nearest his saved place.
+    PlainStore::SetInt("CheckPointColliderSirasi", 2);
+    OyuncuUI::Instance->CheckPointNoktalari_2 = {{-700.f, 16.f, 700.f}, {-829.f, 16.f, 822.f}};
 
     ChangeAndWait("Realm1", "USE_CHECKPOINT");
-    ExpectNear(player()->transform().position(), {-830.f, 16.f, 820.f});
+    const engine::Vector3 at = player()->transform().position();
+    EXPECT_NEAR(at.x, -829.f, 0.05f);
+    EXPECT_NEAR(at.z, 822.f, 0.05f);
     EXPECT_EQ(OyuncuUI::Instance->SkorInt, 4321);
     EXPECT_TRUE(hub()->targetSpawnPointName.empty());
 }

@@ -1,0 +1,128 @@
+// The enemies of the game's own realm and dungeon scenes: placed, on their navigation meshes from
+// the first frame, and a dungeon remembering its dead.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/combat/HasarVer.h"
+#include "game/combat/OyuncuHasarAl.h"
+#include "game/combat/Spawner.h"
+#include "game/shell/GameManager.h"
+#include "tests/game/shell/ShellFlowWorld.h"
+
+namespace {
+
+class EnemyScenes : public shell_flow::ShellFlowWorld {
+protected:
+    struct Census {
+        int total = 0, near = 0, offMesh = 0;
+    };
+    // Living enemies, those within `radius` of `at`, and those standing off the navigation mesh.
+    static Census Count(const engine::Vector3& at, float radius) {
+        Census c;
+        for (const auto& ref : HasarVer::AllEnemies) {
+            HasarVer* h = ref.Get();
+            if (!h || h->olduMu || !h->gameObject()->activeInHierarchy()) continue;
+            ++c.total;
+            if (engine::Vec3::Distance(h->transform().position(), at) <= radius) ++c.near;
+            auto* agent = h->GetComponent<engine::NavMeshAgent>();
+            if (!agent || !agent->isOnNavMesh()) ++c.offMesh;
+        }
+        return c;
+    }
+    static int ErrorsLogged() {
+        int n = 0;
+        for (const auto& e : engine::Log::Entries())
+            if (e.level == engine::LogLevel::Error) ++n;
+        return n;
+    }
+    void ChangeAndWait(const std::string& scene, const std::string& spawn) {
+        engine::Log::Clear();
+        GameManager::Instance->ChangeScene(scene, spawn);
+        ASSERT_TRUE(RunUntil(
+            [&] { return engine::Log::Contains("[GameManager] Async Transition to " + scene + " complete."); }, 5));
+    }
+    static Spawner* SpawnerNamed(const std::string& name) {
+        for (const auto& ref : Spawner::ActiveSpawners)
+            if (ref && ref->gameObject()->name == name) return ref.Get();
+        return nullptr;
+    }
+};
+
+TEST_F(EnemyScenes, TheRealmHasALoneEnemyAtTheStartAPairBeyondItAndMoreFurtherOut) {
+    engine::Log::Clear();
+    DungeonStateManager::Initialize();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Realm1"));
+    Frames(1);
+    EXPECT_EQ(ErrorsLogged(), 0);
+    const engine::Vector3 start{-821.f, 16.f, 816.f};
+    EXPECT_EQ(Count(start, 6.f).near, 1);   // the one to fight first, alone
+    EXPECT_EQ(Count(start, 25.f).near, 1);  // nothing else within chase distance
+    Census c = Count(start, 40.f);
+    EXPECT_EQ(c.near, 3);
+    EXPECT_GT(c.total, 10);
+    EXPECT_EQ(c.offMesh, 0);
+}
+
+TEST_F(EnemyScenes, TheDungeonIsPeopledAroundItsEntranceFromItsFirstFrame) {
+    EnterRealm();
+    engine::Log::Clear();
+    GameManager::Instance->ChangeScene("Dungeon1", "Dungeon1_Entrance");
+    ASSERT_TRUE(RunUntilScene("Dungeon1", 5));
+    Frames(1);
+    EXPECT_EQ(ErrorsLogged(), 0);
+    Census c = Count({12.f, 0.f, -30.f}, 35.f);
+    EXPECT_GE(c.near, 2);
+    EXPECT_GT(c.total, c.near);
+    EXPECT_EQ(c.offMesh, 0);
+}
+
+TEST_F(EnemyScenes, AnEnemyKilledInTheDungeonStaysAwayUntilTheDungeonResets) {
+    EnterRealm();
+    ChangeAndWait("Dungeon1", "Dungeon1_Entrance");
+    Spawner* s = SpawnerNamed("Skeletons_Giris");
+    ASSERT_TRUE(s && s->moblar.size() == 3 && s->moblar[0]);
+    s->moblar[0]->GetComponent<HasarVer>()->Can = 0.f;
+    RunFor(5.5);
+    ASSERT_FALSE(s->olusturulabilirMi[0]);
+
+    // Minutes since the entry that last reset the dungeon (the first one), and whether the killed
+    // enemy's slot is living again after entering once more.
+    struct Visit {
+        double minutes;
+        bool slotLiving;
+    };
+    for (const Visit v : {Visit{9, false}, Visit{11, true}}) {
+        SCOPED_TRACE(v.minutes);
+        engine::Clock::Set(engine::DateTime::FromUnixSeconds(1'800'000'000.0 + v.minutes * 60.0), 3 * 3600);
+        ChangeAndWait("Realm1", "Realm1_Village");
+        ChangeAndWait("Dungeon1", "Dungeon1_Entrance");
+        s = SpawnerNamed("Skeletons_Giris");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->olusturulabilirMi[0], v.slotLiving);
+        EXPECT_EQ(s->moblar[0] && s->moblar[0]->activeInHierarchy(), v.slotLiving);
+        EXPECT_TRUE(s->olusturulabilirMi[1] && s->moblar[1] && s->moblar[1]->activeInHierarchy());
+    }
+}
+
+TEST_F(EnemyScenes, TheFirstWolfKeepsBitingAHeroWhoStandsStill) {
+    EnterRealm();
+    Spawner* s = SpawnerNamed("Wolf_Yalniz");
+    ASSERT_TRUE(s && s->moblar.size() == 1 && s->moblar[0]);
+    auto* hit = s->moblar[0]->GetComponent<OyuncuHasarAl>();
+    int swings = 0;
+    bool landed = false;
+    for (int i = 0; i < 10 * 60; ++i) {
+        Step();
+        if (hit->saldirilanKisiHasarAldiMi && !landed) ++swings;
+        landed = hit->saldirilanKisiHasarAldiMi;
+    }
+    // It runs in, stands within reach and lands a swing every attack clip plus pause (about 4 s),
+    // instead of sliding back to the edge of its reach after the first.
+    EXPECT_GE(swings, 2);
+}
+
+}  // namespace
