@@ -6,10 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/frontend/App.h"
 #include "app/frontend/Gl.h"
+#include "app/runner/Runner.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -87,7 +90,8 @@ void BuildScene(int primitives) {
     }
 }
 
-void BM_FrontendFrame(benchmark::State& state) {
+// One window for every case: the first case opens it.
+ashgrove::frontend::Display* OpenDisplay(benchmark::State& state) {
     static ashgrove::frontend::Display* display = nullptr;
     static bool opened = false;
     if (!display) {
@@ -96,7 +100,12 @@ void BM_FrontendFrame(benchmark::State& state) {
         opened = display->Open(1280, 720, true, error);
         if (!opened) state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
     }
-    if (!opened) return;
+    return opened ? display : nullptr;
+}
+
+void BM_FrontendFrame(benchmark::State& state) {
+    ashgrove::frontend::Display* display = OpenDisplay(state);
+    if (!display) return;
     Runtime::Get().Reset();
     int w = 0, h = 0;
     display->DrawableSize(w, h);
@@ -115,6 +124,34 @@ void BM_FrontendFrame(benchmark::State& state) {
 
 }  // namespace
 
+// The first fight as the game ships it: "Realm1" with its HUD, the hero and the wolves by the
+// spawn point, a second after arriving.
+void BM_FrontendFirstFightFrame(benchmark::State& state) {
+    ashgrove::frontend::Display* display = OpenDisplay(state);
+    if (!display) return;
+    Runtime::Get().Reset();
+    int w = 0, h = 0;
+    display->DrawableSize(w, h);
+    Screen::SetResolution(w, h);
+    ashgrove::Options o;
+    o.fresh = true;
+    o.dataDir = (std::filesystem::temp_directory_path() / "ashgrove-bench-fight").string();
+    if (!ashgrove::Boot(o) || !SceneManager::LoadScene("Realm1")) {
+        state.SkipWithError("the game did not boot into Realm1");
+        return;
+    }
+    Runtime::Get().RunFrames(60);
+    display->Draw();
+    for (auto _ : state) {
+        display->Draw();
+        ashgrove::gl::Finish();
+    }
+    state.counters["instances"] = display->sceneStats().instances;
+    state.counters["drawCalls"] = display->sceneStats().drawCalls;
+    Runtime::Get().Reset();
+}
+
 BENCHMARK(BM_FrontendFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontendFirstFightFrame)->Unit(benchmark::kMillisecond);
 
 #endif

@@ -69,9 +69,23 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return glm::scale(Matrix4x4(1.f), Vector3(1.f, 1.f, -1.f)) * glm::inverse(pose);
 }
 
+const Matrix4x4& Camera::ViewProjection(Vector3 position, Quaternion rotation) const {
+    ProjectionCache& c = cache_;
+    const float a = aspect();
+    if (!c.valid || c.position != position || c.rotation != rotation || c.fieldOfView != fieldOfView ||
+        c.aspect != a || c.nearClip != nearClipPlane || c.farClip != farClipPlane || c.size != orthographicSize ||
+        c.orthographic != orthographic) {
+        c = {true, position, rotation, fieldOfView, a, nearClipPlane, farClipPlane, orthographicSize, orthographic,
+             worldToCameraMatrix(), Matrix4x4(1.f)};
+        c.viewProjection = projectionMatrix() * c.view;
+    }
+    return c.viewProjection;
+}
+
 Vector3 Camera::WorldToViewportPoint(const Vector3& p) const {
-    Vector4 view = worldToCameraMatrix() * Vector4(p, 1.f);
-    Vector4 clip = projectionMatrix() * view;
+    const Matrix4x4& vp = ViewProjection(transform().position(), transform().rotation());
+    Vector4 view = cache_.view * Vector4(p, 1.f);
+    Vector4 clip = vp * Vector4(p, 1.f);
     float w = clip.w != 0.f ? clip.w : 1e-7f;
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -view.z};
 }

@@ -72,6 +72,18 @@ public:
     void OnDestroy() override;
 
 private:
+    // World to clip space, kept while the pose and the lens stay the same: health bars and texts
+    // project many points a frame through one camera.
+    const Matrix4x4& ViewProjection(Vector3 position, Quaternion rotation) const;
+    struct ProjectionCache {
+        bool valid = false;
+        Vector3 position{0.f};
+        Quaternion rotation{1.f, 0.f, 0.f, 0.f};
+        float fieldOfView = 0.f, aspect = 0.f, nearClip = 0.f, farClip = 0.f, size = 0.f;
+        bool orthographic = false;
+        Matrix4x4 view{1.f}, viewProjection{1.f};
+    };
+    mutable ProjectionCache cache_;
     float aspectOverride_ = 0.f;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/content/Register.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -18,7 +19,14 @@ ENGINE_REGISTER(AchievementsManager) {
 
 AchievementsManager* AchievementsManager::Find() {
     if (AchievementsManager* a = Instance.Get()) return a;
-    return engine::Runtime::Get().FindObjectOfType<AchievementsManager>();
+    // Callers ask every frame; in a scene without the manager one search a frame serves them all.
+    static int64_t searchedFrame = -1;
+    static engine::Ref<AchievementsManager> found;
+    if (searchedFrame != engine::Time::frameCount) {
+        searchedFrame = engine::Time::frameCount;
+        found = engine::Runtime::Get().FindObjectOfType<AchievementsManager>();
+    }
+    return found.Get();
 }
 
 void AchievementsManager::Awake() {
