@@ -12,26 +12,26 @@
 #include "engine/core/Math.h"
 
 class PortalKeeperManager : public engine::Component {
-  ENGINE_COMPONENT(PortalKeeperManager)
+    ENGINE_COMPONENT(PortalKeeperManager)
 public:
-  static inline engine::Ref<PortalKeeperManager> Instance;
+    static inline engine::Ref<PortalKeeperManager> Instance;
 
-  bool isInPortalRoom = false;
+    bool isInPortalRoom = false;
 
-  // What the room changed, to be given back when the player leaves it.
-  engine::Ref<engine::Object> savedCameraParent;
-  engine::Vector3 savedCameraLocalPosition{0.f};
-  engine::Quaternion savedCameraLocalRotation{1.f, 0.f, 0.f, 0.f};
-  bool savedFog = false;
-  float savedFarClip = 1000.f;
-  bool hasSavedReturnPoint = false;
-  engine::Vector3 savedPlayerPosition{0.f};
-  engine::Quaternion savedPlayerRotation{1.f, 0.f, 0.f, 0.f};
+    // What the room changed, to be given back when the player leaves it.
+    engine::Ref<engine::Object> savedCameraParent;
+    engine::Vector3 savedCameraLocalPosition{0.f};
+    engine::Quaternion savedCameraLocalRotation{1.f, 0.f, 0.f, 0.f};
+    bool savedFog = false;
+    float savedFarClip = 1000.f;
+    bool hasSavedReturnPoint = false;
+    engine::Vector3 savedPlayerPosition{0.f};
+    engine::Quaternion savedPlayerRotation{1.f, 0.f, 0.f, 0.f};
 
-  // Places the player at the object "PortalKeeperRoomSpawnPoint" and the camera
-  // rig at "PortalKeeperRoomCameraPoint".
-  void TeleportToPortalKeeperRoom();
+    // Places the player at the object "PortalKeeperRoomSpawnPoint" and the camera
+    // rig at "PortalKeeperRoomCameraPoint".
+    void TeleportToPortalKeeperRoom();
 
-  void Awake() override;
-  void OnDestroy() override;
+    void Awake() override;
+    void OnDestroy() override;
 };

@@ -10,11 +10,11 @@
 class OyuncuUI;
 
 class CheckPointKontrol : public engine::Component {
-  ENGINE_COMPONENT(CheckPointKontrol)
+    ENGINE_COMPONENT(CheckPointKontrol)
 public:
-  int checkPointColliderSirasi = 0; // the area number, 1 to 4
-  engine::Ref<OyuncuUI> _oyuncuUI;
+    int checkPointColliderSirasi = 0;  // the area number, 1 to 4
+    engine::Ref<OyuncuUI> _oyuncuUI;
 
-  void Start() override;
-  void OnTriggerStay(engine::Collider &other) override;
+    void Start() override;
+    void OnTriggerStay(engine::Collider& other) override;
 };
