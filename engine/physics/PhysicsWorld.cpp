@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <new>
@@ -601,9 +602,25 @@ void PhysicsWorld::ComputeTriggers() {
         if (!Moves(*a) && !Moves(*b)) continue;
         Rigidbody* ra = BodyOf(*a);
         if (ra && ra == BodyOf(*b)) continue;
-        Touching t;
-        world_->contactPairTest(o0, o1, t);
-        if (!t.touching) continue;
+        // Two convex shapes need only whether they touch (GJK), not the contact manifold, whose
+        // penetration depth (EPA) is most of the cost; other shapes go the general way.
+        const btCollisionShape* s0 = o0->getCollisionShape();
+        const btCollisionShape* s1 = o1->getCollisionShape();
+        if (s0->isConvex() && s1->isConvex()) {
+            btGjkEpaSolver2::sResults r;
+            const bool separated =
+                btGjkEpaSolver2::Distance(static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
+                                          static_cast<const btConvexShape*>(s1), o1->getWorldTransform(),
+                                          btVector3(1, 0, 0), r);
+            // The distance is between the shapes' cores; the margins (a sphere's or capsule's
+            // radius, a box's rounding) wrap them.
+            const btScalar margins = s0->getMargin() + s1->getMargin();
+            if (separated && r.distance - margins > kTouchTolerance) continue;
+        } else {
+            Touching t;
+            world_->contactPairTest(o0, o1, t);
+            if (!t.touching) continue;
+        }
         if (b->serial() < a->serial()) std::swap(a, b);
         nextTriggers_.push_back({PairKey(*a, *b), a, b});
     }

@@ -19,11 +19,13 @@ ENGINE_REGISTER(AchievementsManager) {
 
 AchievementsManager* AchievementsManager::Find() {
     if (AchievementsManager* a = Instance.Get()) return a;
-    // Callers ask every frame; in a scene without the manager one search a frame serves them all.
-    static int64_t searchedFrame = -1;
+    // An awake manager claims the instance, so this only finds one left unclaimed. Callers ask
+    // every frame; a scene without a manager is searched at most once a second of frames.
+    static int64_t searchedFrame = -1000;
     static engine::Ref<AchievementsManager> found;
-    if (searchedFrame != engine::Time::frameCount) {
-        searchedFrame = engine::Time::frameCount;
+    const int64_t frame = engine::Time::frameCount;
+    if (!found && (frame < searchedFrame || frame - searchedFrame >= 60)) {
+        searchedFrame = frame;
         found = engine::Runtime::Get().FindObjectOfType<AchievementsManager>();
     }
     return found.Get();

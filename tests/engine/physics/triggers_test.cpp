@@ -148,3 +148,38 @@ TEST_F(TriggersTest, APairReportsWhenOneSideMoves) {
     EXPECT_EQ(enters(sensorLog), (std::vector<std::string>{"Floor", "Other", "Part", "Rock", "Still"}));
     EXPECT_EQ(enters(bodyLog), (std::vector<std::string>{"Sensor", "Still"}));
 }
+
+TEST_F(TriggersTest, AMovingSensorTouchesWhatItsSurfaceReachesAndNoFurther) {
+    // A kinematic sphere sensor of radius 1 beside still shapes whose nearest surface lies just
+    // inside or just outside its reach (spheres and capsules are round, boxes are not).
+    struct Case {
+        const char* what;
+        std::function<void(Vector3)> place;  // at the given centre
+        float reach;                          // centre distance at which the surfaces meet
+    };
+    const Case cases[] = {
+        {"sphere r 0.5", [](Vector3 at) { Sphere("Thing", at, 0.5f); }, 1.5f},
+        {"box 1 x 1 x 1", [](Vector3 at) { Box("Thing", at, {1, 1, 1}); }, 1.5f},
+        {"capsule r 0.3 on its side", [](Vector3 at) {
+             auto* c = Make("Thing", at)->AddComponent<CapsuleCollider>();
+             c->radius = 0.3f;
+             c->height = 2.f;
+             c->direction = 2;  // along z, so its side faces the sensor
+         }, 1.3f},
+    };
+    for (const Case& c : cases) {
+        for (float gap : {-0.05f, 0.05f}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", gap " << gap);
+            TearDown();
+            SetUp();
+            auto* sensor = Make("Sensor", {40, 5, 0})->AddComponent<SphereCollider>();
+            sensor->radius = 1.f;
+            sensor->isTrigger = true;
+            sensor->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+            auto* log = sensor->gameObject()->AddComponent<ContactLog>();
+            c.place({40.f + c.reach + gap, 5, 0});
+            Frames(2);
+            EXPECT_EQ(log->Count("TriggerEnter") > 0, gap < 0.f);
+        }
+    }
+}
