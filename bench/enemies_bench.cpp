@@ -3,6 +3,8 @@
 // test realm and on the game's own "Realm1" (its HUD, hub, player and camps included).
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -115,53 +117,48 @@ void KeepAlive(Object* player) {
     if (auto* stats = player->GetComponent<OyuncuUI>()) stats->OyuncuCani = stats->OyuncuAzamiCani = 1e9f;
 }
 
-void BM_Realm1_100MoreChasing(benchmark::State& state) {
+// "Realm1" as it loads, with the spawners `place` adds around the hero; the frames after 3 s.
+void RunRealm1With(benchmark::State& state, const char* counter,
+                   const std::function<void(Object* player, Vector3 at)>& place) {
     Object* player = LoadRealm1();
     if (!player) {
         state.SkipWithError("Realm1 did not load");
         return;
     }
     KeepAlive(player);
-    Vector3 at = player->transform().position();
-    for (int k = 0; k < 10; ++k) {
-        float a = static_cast<float>(k) * 0.628f;
-        AddSpawner(player, at + Vector3(std::cos(a) * 18.f, 0.f, std::sin(a) * 18.f), 10, "Pack");
-    }
+    place(player, player->transform().position());
     Runtime::Get().RunFor(3.0);
     for (auto _ : state) {
         KeepAlive(player);
         Runtime::Get().Step(1.f / 60.f);
     }
-    state.counters["enemies"] = static_cast<double>(HasarVer::AllEnemies.size());
+    state.counters[counter] = static_cast<double>(HasarVer::AllEnemies.size());
     Runtime::Get().Reset();
+}
+
+void BM_Realm1_100MoreChasing(benchmark::State& state) {
+    RunRealm1With(state, "enemies", [](Object* player, Vector3 at) {
+        for (int k = 0; k < 10; ++k) {
+            float a = static_cast<float>(k) * 0.628f;
+            AddSpawner(player, at + Vector3(std::cos(a) * 18.f, 0.f, std::sin(a) * 18.f), 10, "Pack");
+        }
+    });
 }
 BENCHMARK(BM_Realm1_100MoreChasing)->Unit(benchmark::kMicrosecond);
 
 void BM_Realm1_300PlacedMostlyFar(benchmark::State& state) {
-    Object* player = LoadRealm1();
-    if (!player) {
-        state.SkipWithError("Realm1 did not load");
-        return;
-    }
-    KeepAlive(player);
-    Vector3 at = player->transform().position();
-    for (int k = 0; k < 30; ++k) {
-        // Three camps within their activation distance, the rest 200 to 290 m out, on the realm's
-        // ground but beyond where a calm camp keeps its enemies.
-        float a = static_cast<float>(k) * 0.209f;
-        float r = k < 3 ? 60.f : 200.f + static_cast<float>(k % 4) * 30.f;
-        Vector3 p = at + Vector3(std::cos(a) * r, 0.f, std::sin(a) * r);
-        p.x = std::clamp(p.x, at.x - 290.f, at.x + 290.f);
-        p.z = std::clamp(p.z, at.z - 290.f, at.z + 290.f);
-        AddSpawner(player, p, 10, "Camp");
-    }
-    Runtime::Get().RunFor(3.0);
-    for (auto _ : state) {
-        KeepAlive(player);
-        Runtime::Get().Step(1.f / 60.f);
-    }
-    state.counters["active"] = static_cast<double>(HasarVer::AllEnemies.size());
-    Runtime::Get().Reset();
+    RunRealm1With(state, "active", [](Object* player, Vector3 at) {
+        for (int k = 0; k < 30; ++k) {
+            // Three camps within their activation distance, the rest 200 to 290 m out, on the
+            // realm's ground but beyond where a calm camp keeps its enemies.
+            float a = static_cast<float>(k) * 0.209f;
+            float r = k < 3 ? 60.f : 200.f + static_cast<float>(k % 4) * 30.f;
+            Vector3 p = at + Vector3(std::cos(a) * r, 0.f, std::sin(a) * r);
+            p.x = std::clamp(p.x, at.x - 290.f, at.x + 290.f);
+            p.z = std::clamp(p.z, at.z - 290.f, at.z + 290.f);
+            AddSpawner(player, p, 10, "Camp");
+        }
+    });
 }
 BENCHMARK(BM_Realm1_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
 

@@ -28,22 +28,10 @@
 #include "game/player/SlashEffectController.h"
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/GameManager.h"
+#include "tests/support/Build.h"
 
 using namespace engine;
-
-namespace {
-
-template <class T, class F>
-T* Build(const std::string& name, F&& setup, Transform* parent = nullptr) {
-    Runtime::Get().BeginConstruction();
-    Object* o = Object::Create(name, parent);
-    T* c = o->AddComponent<T>();
-    setup(*c);
-    Runtime::Get().EndConstruction();
-    return c;
-}
-
-}  // namespace
+using testing_support::Build;
 
 static void BM_MeleeSwingIntoTwentyEnemies(benchmark::State& state) {
     Runtime& rt = Runtime::Get();

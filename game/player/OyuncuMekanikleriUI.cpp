@@ -772,44 +772,24 @@ void OyuncuMekanikleriUI::BtnTemelSaldiri_OnClick() {
         komboTalebiVar = true;  // waits for the combo point
         return;
     }
-    // Past the combo point: chain at once.
-    if (ilkSaldiriYapiliyorMu && !komboGecisiVarMi) {
-        ilkSaldiriYapilsinMi = ikinciSaldiriYapilsinMi = false;
-        ilkSaldiriYapildiMi = true;
-        ilkSaldiriYapiliyorMu = false;
-        komboTalebiVar = false;
-        komboGecisiVarMi = true;
-        FaceCurrentEnemy();
-        SetAnimatorTriggerSafe(triggerToSaldiri_2);
-    } else if (ikinciSaldiriYapiliyorMu && !komboGecisiVarMi) {
-        ikinciSaldiriYapiliyorMu = false;
-        ikinciSaldiriYapilsinMi = ucuncuSaldiriYapilsinMi = false;
-        ikinciSaldiriYapildiMi = true;
-        komboTalebiVar = false;
-        komboGecisiVarMi = true;
-        FaceCurrentEnemy();
-        SetAnimatorTriggerSafe(triggerToSaldiri_3);
-    } else if (ucuncuSaldiriYapiliyorMu && !komboGecisiVarMi) {
-        ucuncuSaldiriYapilsinMi = dorduncuSaldiriYapilsinMi = false;
-        ucuncuSaldiriYapildiMi = true;
-        ucuncuSaldiriYapiliyorMu = false;
-        komboTalebiVar = false;
-        komboGecisiVarMi = true;
-        FaceCurrentEnemy();
-        SetAnimatorTriggerSafe(triggerToSaldiri_4);
-    } else if (dorduncuSaldiriYapiliyorMu && !komboGecisiVarMi) {
-        dorduncuSaldiriYapilsinMi = false;
-        dorduncuSaldiriYapiliyorMu = false;
-        ilkSaldiriYapilsinMi = false;
-        dorduncuSaldiriYapildiMi = true;
+    // Past the combo point: chain at once into the step after the one playing.
+    for (int k = 1; k <= 4 && !komboGecisiVarMi; ++k) {
+        if (!Playing(k)) continue;
+        const int next = NextStep(k);
+        Playing(k) = false;
+        Requested(k) = false;
+        // The next step is started by the trigger here, not by the per-frame dispatch.
+        Requested(next) = false;
+        Done(k) = true;
         komboTalebiVar = false;
         komboGecisiVarMi = true;
         // Back to the first swing: a smooth turn rather than a snap.
-        AimSmoothTurnAtEnemy();
-        SetAnimatorTriggerSafe(triggerToSaldiri_1);
-    } else {
-        komboTalebiVar = true;
+        if (k == 4) AimSmoothTurnAtEnemy();
+        else FaceCurrentEnemy();
+        SetAnimatorTriggerSafe(StepTrigger(next));
+        return;
     }
+    komboTalebiVar = true;
 }
 
 void OyuncuMekanikleriUI::OnStepStart(int k) {

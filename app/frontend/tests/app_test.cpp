@@ -68,35 +68,42 @@ protected:
     static State StateIn(const std::filesystem::path& dir, const std::string& scene) {
         return {Read(dir / PlainStore::kFileName), Read(dir / ProgressStore::kFileName), scene};
     }
+    // Plays the script in the window of a first start and reads the picture taken at its end.
+    void Screenshot(const std::string& script, const std::string& png, Picture& shot) {
+        int status = 0;
+        std::string out = Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " +
+                                  (dataDir / "desktop").string() + " --script " + script +
+                                  " --seconds 0 --screenshot " + png,
+                              status);
+        ASSERT_EQ(status, 0) << out;
+        ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
+    }
+    // The same run without a window, on a screen of the picture's size: where things stand on it.
+    void PlayHeadless(const std::string& script, const Picture& shot) {
+        Screen::SetResolution(shot.width, shot.height);
+        ashgrove::Options o;
+        o.fresh = true;
+        o.dataDir = (dataDir / "headless").string();
+        ashgrove::Script played;
+        std::string error;
+        ASSERT_TRUE(played.Load(script, error)) << error;
+        ASSERT_TRUE(ashgrove::Boot(o));
+        for (int n; (n = played.Advance()) > 0;)
+            for (int i = 0; i < n; ++i) ashgrove::StepFrame();
+        ASSERT_EQ(played.failure(), "");
+    }
 };
 
 TEST_F(WindowApp, TheMainMenuIsDrawnWithItsButtons) {
     // A first start: the welcome page is answered, and the menu's own buttons show.
     std::string script = (dataDir / "menu.script").string();
     std::ofstream(script) << "wait 6\nclick Continue\nwait 1\n";
-    std::string png = (dataDir / "menu.png").string();
-    int status = 0;
-    std::string out =
-        Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
-                " --script " + script + " --seconds 0 --screenshot " + png,
-            status);
-    ASSERT_EQ(status, 0) << out;
     Picture shot;
-    ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
+    ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "menu.png").string(), shot));
     EXPECT_GT(shot.DistinctColors(), 50) << "the picture is not blank";
 
-    // Where the buttons are: the same run without a window, on a screen of the picture's size.
-    Screen::SetResolution(shot.width, shot.height);
-    ashgrove::Options o;
-    o.fresh = true;
-    o.dataDir = (dataDir / "headless").string();
-    ashgrove::Script played;
-    std::string error;
-    ASSERT_TRUE(played.Load(script, error));
-    ASSERT_TRUE(ashgrove::Boot(o));
-    for (int n; (n = played.Advance()) > 0;)
-        for (int i = 0; i < n; ++i) ashgrove::StepFrame();
-    ASSERT_EQ(played.failure(), "");
+    // Where the buttons are.
+    ASSERT_NO_FATAL_FAILURE(PlayHeadless(script, shot));
     ASSERT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
     std::vector<Rect> buttons;
     for (Button* b : Runtime::Get().FindObjectsOfType<Button>())
@@ -118,28 +125,11 @@ TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
     std::string script = (dataDir / "realm.script").string();
     std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 4\nexpect scene Realm1\nwait 1\n";
-    std::string png = (dataDir / "realm.png").string();
-    int status = 0;
-    std::string out =
-        Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
-                " --script " + script + " --seconds 0 --screenshot " + png,
-            status);
-    ASSERT_EQ(status, 0) << out;
     Picture shot;
-    ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
+    ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "realm.png").string(), shot));
 
-    // Where the hero and the nearest living enemy stand on screen: the same run without a window.
-    Screen::SetResolution(shot.width, shot.height);
-    ashgrove::Options o;
-    o.fresh = true;
-    o.dataDir = (dataDir / "headless").string();
-    ashgrove::Script played;
-    std::string error;
-    ASSERT_TRUE(played.Load(script, error));
-    ASSERT_TRUE(ashgrove::Boot(o));
-    for (int n; (n = played.Advance()) > 0;)
-        for (int i = 0; i < n; ++i) ashgrove::StepFrame();
-    ASSERT_EQ(played.failure(), "");
+    // Where the hero and the nearest living enemy stand on screen.
+    ASSERT_NO_FATAL_FAILURE(PlayHeadless(script, shot));
     Camera* camera = Camera::main();
     ASSERT_TRUE(camera);
     Object* hero = Runtime::Get().FindWithTag("Player");
