@@ -96,6 +96,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     }
     engine::Log::SetEcho(true, engine::LogLevel::Error);
     RegisterPlayerDump();
+    RegisterQuestDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

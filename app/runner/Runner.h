@@ -29,6 +29,8 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes = {});
 void Dump(std::ostream& out);
 // Adds the hero's section to Dump (done by Boot; the section lives in PlayerDump.cpp).
 void RegisterPlayerDump();
+// Adds the quests' section (QuestDump.cpp).
+void RegisterQuestDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

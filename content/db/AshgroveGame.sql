@@ -2,7 +2,8 @@
 --
 -- The game reads whole rows by column position, so the column order is part of
 -- the file format. The copy on the device keeps this schema, so every CHECK
--- below must also accept what the game writes later: states '1', '3', '4' and
+-- below must also accept what the game writes later: any one-character state
+-- (a cloud restore writes the states it brings as they come) and
 -- the progress counters in GorevParametre2 (a collect row's text grows to
 -- "required|count|||||" once its count has been raised).
 --
@@ -12,8 +13,9 @@
 --   collect   "spawner|itemTag|x|y|z"         | "required|count"
 --   defeat    enemy tag                       | "required|count|x|y|z|needsSpawner|spawner"
 -- Reward text: "flag|gold|experience"; flag 1 pays both amounts.
--- State: '1' offered by its giver, '3' in progress, '4' completed,
---        '0' not yet opened in its chain.
+-- State, always one character: '1' offered by its giver, '3' in progress,
+--        '4' completed; any other character (the rows here use '0') is a quest
+--        not yet opened in its chain, and a cloud restore may bring any of them.
 -- The sub-quests of a step carry consecutive ids: finishing one puts id + 1 in
 -- progress. Handing in quest 279 ends the main story and opens "Realm2".
 
@@ -39,7 +41,7 @@ CREATE TABLE Gorev (
   GorevParametre1      TEXT NOT NULL,
   GorevParametre2      TEXT NOT NULL,
   GorevDurum           TEXT NOT NULL
-                       CHECK (GorevDurum IN ('0', '1', '3', '4')),
+                       CHECK (typeof(GorevDurum) = 'text' AND length(GorevDurum) = 1),
   GorevVerenNPC        TEXT NOT NULL
                        CHECK (GorevVerenNPC <> '' AND GorevVerenNPC = trim(GorevVerenNPC)),
   UNIQUE (ZincirID, ZincirSiraID, ZincirAltSiraID),
@@ -121,5 +123,9 @@ INSERT INTO Gorev VALUES (101, 2, 1, 1, 'collect', '1|120|90', '1|wood|-780|16|7
 INSERT INTO Gorev VALUES (102, 2, 1, 2, 'returnto', '1|100|80', 'BlacksmithDorran', '-805|16|790', '0', 'BlacksmithDorran');
 INSERT INTO Gorev VALUES (103, 2, 2, 1, 'defeat', '1|200|160', 'Skeleton', '5|0|-720|12|700|1|4', '0', 'BlacksmithDorran');
 INSERT INTO Gorev VALUES (104, 2, 2, 2, 'returnto', '1|150|120', 'BlacksmithDorran', '-805|16|790', '0', 'BlacksmithDorran');
+
+-- Chain 3: the herbalist's errand.
+INSERT INTO Gorev VALUES (201, 3, 1, 1, 'goto', '1|90|70', '-900.5|16|760.5', '5', '1', 'HerbalistIlsa');
+INSERT INTO Gorev VALUES (202, 3, 1, 2, 'returnto', '1|80|60', 'HerbalistIlsa', '-845|16|805', '0', 'HerbalistIlsa');
 
 COMMIT;

@@ -11,8 +11,9 @@
 --   collect   "spawner|itemTag|x|y|z"         | "required|count"
 --   defeat    enemy tag                       | "required|count|x|y|z|needsSpawner|spawner"
 -- Reward text: "flag|gold|experience"; flag 1 pays both amounts.
--- State: '1' offered by its giver, '3' in progress, '4' completed,
---        '0' not yet opened in its chain.
+-- State, always one character: '1' offered by its giver, '3' in progress,
+--        '4' completed; any other character (the rows here use '0') is a quest
+--        not yet opened in its chain, and a cloud restore may bring any of them.
 
 BEGIN TRANSACTION;
 
@@ -36,7 +37,7 @@ CREATE TABLE Gorev2 (
   GorevParametre1      TEXT NOT NULL,
   GorevParametre2      TEXT NOT NULL,
   GorevDurum           TEXT NOT NULL
-                       CHECK (GorevDurum IN ('0', '1', '3', '4')),
+                       CHECK (typeof(GorevDurum) = 'text' AND length(GorevDurum) = 1),
   GorevVerenNPC        TEXT NOT NULL
                        CHECK (GorevVerenNPC <> '' AND GorevVerenNPC = trim(GorevVerenNPC)),
   UNIQUE (ZincirID, ZincirSiraID, ZincirAltSiraID),
@@ -113,5 +114,10 @@ INSERT INTO Gorev2 VALUES (9, 1, 4, 3, 'returnto', '1|600|500', 'SageOrwin', '-5
 -- Chain 2: the ranger's camp.
 INSERT INTO Gorev2 VALUES (101, 2, 1, 1, 'defeat', '1|450|400', 'DarkElf', '4|0|-600|22|280|1|3', '1', 'RangerVeyla');
 INSERT INTO Gorev2 VALUES (102, 2, 1, 2, 'returnto', '1|300|250', 'RangerVeyla', '-520|24|250', '0', 'RangerVeyla');
+
+-- Chain 3: silk for the rangers' bows, then a look-out over the woods.
+INSERT INTO Gorev2 VALUES (201, 3, 1, 1, 'collect', '1|200|180', '1|SpiderSilk|-455|24|345', '3|0', '1', 'RangerVeyla');
+INSERT INTO Gorev2 VALUES (202, 3, 1, 2, 'returnto', '1|150|120', 'RangerVeyla', '-520|24|250', '0', 'RangerVeyla');
+INSERT INTO Gorev2 VALUES (203, 3, 2, 1, 'goto', '1|180|150', '-640.5|24|330', '6', '0', 'RangerVeyla');
 
 COMMIT;

@@ -10,31 +10,40 @@
 namespace engine {
 namespace {
 struct Index {
-    std::string root;
-    std::map<std::string, std::string> files;  // name without extension -> relative file
-    std::map<std::string, std::string> exact;  // relative file -> relative file
+    std::string roots;
+    std::map<std::string, std::string> files;  // name without extension -> file path
+    std::map<std::string, std::string> exact;  // relative file -> file path
     std::map<std::string, std::shared_ptr<Json>> json;
     std::map<std::string, Sprite> sprites;
     bool spritesRead = false;
 };
+void AddRoot(Index& idx, const std::string& root) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
+        std::string full = root + "/" + rel;
+        idx.exact.emplace(rel, full);
+        std::string noext =
+            rel.substr(0, rel.rfind('.') == std::string::npos || rel.rfind('.') < rel.rfind('/') + 1 ? rel.size()
+                                                                                                     : rel.rfind('.'));
+        idx.files.emplace(noext, full);
+    }
+}
+// The authored resources, then the ones the build generates into the packaged assets (an authored
+// file of the same name wins).
 Index& I() {
     static Index idx;
-    std::string root = Paths::Content() + "/Resources";
-    if (idx.root != root) {
+    std::string content = Paths::Content() + "/Resources";
+    std::string built = Paths::PackagedAssets() + "/Resources";
+    std::string roots = content + "\n" + built;
+    if (idx.roots != roots) {
         idx = Index{};
-        idx.root = root;
-        std::error_code ec;
-        if (std::filesystem::is_directory(root, ec)) {
-            for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-                if (!it->is_regular_file()) continue;
-                std::string rel = std::filesystem::relative(it->path(), root, ec).generic_string();
-                idx.exact[rel] = rel;
-                std::string noext = rel.substr(0, rel.rfind('.') == std::string::npos || rel.rfind('.') < rel.rfind('/') + 1
-                                                      ? rel.size() : rel.rfind('.'));
-                idx.files.emplace(noext, rel);
-            }
-        }
+        idx.roots = roots;
+        AddRoot(idx, content);
+        AddRoot(idx, built);
     }
     return idx;
 }
@@ -54,11 +63,11 @@ std::map<std::string, std::shared_ptr<const void>>& Resources::AssetCache() {
 bool Resources::Exists(const std::string& path) { return Resolve(path) != nullptr; }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    const std::string* rel = Resolve(path);
-    if (!rel) return std::nullopt;
-    std::ifstream in(I().root + "/" + *rel, std::ios::binary);
+    const std::string* file = Resolve(path);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        Log::Error("[Resources] Cannot read " + *rel);
+        Log::Error("[Resources] Cannot read " + *file);
         return std::nullopt;
     }
     std::stringstream ss;

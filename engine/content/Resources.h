@@ -1,6 +1,8 @@
 #pragma once
-// Loading by path under content/Resources/. Only names present in the content index resolve: a
-// name read from a save or a cloud restore can never reach outside the folder.
+// Loading by path under content/Resources/ and, for what the build generates (the quest defaults),
+// under Resources/ of the packaged assets; an authored file wins over a built one. Only names
+// present in the index resolve: a name read from a save or a cloud restore can never reach outside
+// those folders.
 #include <map>
 #include <memory>
 #include <optional>

@@ -3,12 +3,16 @@
 #include <charconv>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "game/QuestSystem/SqliteDb.h"
+#include "game/shell/PlayerSaveData.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 #include "game/shell/VyLocalization.h"
 
@@ -70,6 +74,80 @@ std::vector<DTOGorev> ReadList(const ActiveTable& t, SqliteStatement& s) {
     return out;
 }
 
+// The rows matching `where` (values bound by `bind`), in stored order.
+template <class BindFn>
+std::vector<DTOGorev> Query(const std::string& where, BindFn bind) {
+    ActiveTable t = Active();
+    if (!Usable(t)) return {};
+    SqliteConnection db(t.path);
+    SqliteStatement s(db, SelectRows(t, where));
+    bind(s);
+    return ReadList(t, s);
+}
+std::vector<DTOGorev> Query(const std::string& where) {
+    return Query(where, [](SqliteStatement&) {});
+}
+
+// The last row read, or the blank record.
+template <class BindFn>
+DTOGorev QuerySingle(const std::string& where, BindFn bind) {
+    std::vector<DTOGorev> rows = Query(where, bind);
+    return rows.empty() ? DTOGorev{} : rows.back();
+}
+
+// A guarded reader: empty while the databases are not ready; an error is logged with the reader's
+// name and what was read before it is kept.
+template <class BindFn>
+std::vector<DTOGorev> GuardedQuery(const char* reader, const std::string& where, BindFn bind) {
+    std::vector<DTOGorev> out;
+    ActiveTable t = Active();
+    if (!Usable(t) || !VeritabaniOnyukleyici::isDatabaseReady) return out;
+    try {
+        SqliteConnection db(t.path);
+        SqliteStatement s(db, SelectRows(t, where));
+        bind(s);
+        while (s.Step()) out.push_back(ReadRow(s, 0, t.prefix));
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("[EntityGorev] {} failed: {}", reader, e.what()));
+    }
+    return out;
+}
+
+// Realm1 compares giver names without the spaces around them; Realm2 exactly.
+bool TrimsNames() { return EntityGorev::GetActiveRealmName() == "Realm1"; }
+
+std::string TrimWhiteSpace(const std::string& text) {
+    const char* ws = " \t\n\r\f\v";
+    size_t first = text.find_first_not_of(ws);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(ws) - first + 1);
+}
+
+std::string DbFileName(int realm) { return realm == 1 ? "AshgroveGame.db" : "AshgroveGame2.db"; }
+const char* TableName(int realm) { return realm == 1 ? "Gorev" : "Gorev2"; }
+
+// The aggregate chain readers: one result row with the maximum first (or last), or an empty list
+// when the step has no rows and the maximum is NULL.
+template <class BindFn>
+std::vector<DTOGorev> QueryMax(const std::string& columnsAndFrom, int maxColumn, int firstColumn, BindFn bind) {
+    ActiveTable t = Active();
+    if (!Usable(t)) return {};
+    SqliteConnection db(t.path);
+    SqliteStatement s(db, columnsAndFrom);
+    bind(s);
+    std::vector<DTOGorev> out;
+    if (s.Step() && !s.IsNull(maxColumn)) out.push_back(ReadRow(s, firstColumn, t.prefix));
+    return out;
+}
+
+// Code points of a UTF-8 text.
+size_t Characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string EntityGorev::GetActiveRealmName() {
@@ -90,60 +168,88 @@ std::string EntityGorev::BaglantiYolu() {
 }
 
 DTOGorev EntityGorev::OkuGorevGorevIDIle(int gorevID) {
-    DTOGorev result;
-    ActiveTable t = Active();
-    if (!Usable(t)) return result;
-    SqliteConnection db(t.path);
-    SqliteStatement s(db, SelectRows(t, "GorevID = ?1"));
-    s.Bind(1, gorevID);
-    while (s.Step()) result = ReadRow(s, 0, t.prefix);
-    return result;
+    return QuerySingle("GorevID = ?1", [&](SqliteStatement& s) { s.Bind(1, gorevID); });
+}
+
+DTOGorev EntityGorev::OkuAnaGorevAvailable() {
+    return QuerySingle("ZincirID = 1 AND GorevDurum = '1' ORDER BY GorevID LIMIT 1", [](SqliteStatement&) {});
+}
+
+DTOGorev EntityGorev::OkuGorevAvailable() {
+    std::vector<DTOGorev> rows =
+        GuardedQuery("OkuGorevAvailable", "GorevDurum = '1' ORDER BY GorevID LIMIT 1", [](SqliteStatement&) {});
+    return rows.empty() ? DTOGorev{} : rows.back();
+}
+
+std::vector<DTOGorev> EntityGorev::OkuNPCdenAlinabilirGorevler(const std::string& gorevVerenNPC) {
+    bool trim = TrimsNames();
+    return GuardedQuery(
+        "OkuNPCdenAlinabilirGorevler",
+        trim ? "GorevDurum = '1' AND trim(GorevVerenNPC, ' ') = ?1" : "GorevDurum = '1' AND GorevVerenNPC = ?1",
+        [&](SqliteStatement& s) { s.Bind(1, trim ? TrimWhiteSpace(gorevVerenNPC) : gorevVerenNPC); });
+}
+
+std::vector<DTOGorev> EntityGorev::OkuNPCyeTeslimEdilebilirGorevler(const std::string& gorevVerenNPC) {
+    return GuardedQuery("OkuNPCyeTeslimEdilebilirGorevler",
+                        TrimsNames() ? "GorevDurum = '3' AND GorevTipi = 'returnto' AND "
+                                       "(trim(GorevParametre1, ' ') = ?1 OR trim(GorevVerenNPC, ' ') = ?1)"
+                                     : "GorevDurum = '3' AND GorevTipi = 'returnto' AND GorevParametre1 = ?1",
+                        [&](SqliteStatement& s) { s.Bind(1, gorevVerenNPC); });
 }
 
 std::vector<DTOGorev> EntityGorev::OkuInProgressGorevler() {
-    std::vector<DTOGorev> out;
-    ActiveTable t = Active();
-    if (!Usable(t) || !VeritabaniOnyukleyici::isDatabaseReady) return out;
-    try {
-        SqliteConnection db(t.path);
-        SqliteStatement s(db, SelectRows(t, "GorevDurum = '3'"));
-        while (s.Step()) out.push_back(ReadRow(s, 0, t.prefix));
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("[EntityGorev] OkuInProgressGorevler failed: ") + e.what());
-    }
-    return out;
+    return GuardedQuery("OkuInProgressGorevler", "GorevDurum = '3'", [](SqliteStatement&) {});
+}
+
+DTOGorev EntityGorev::OkuInProgressGorevlerZincirinIlki(int ZincirID, int ZincirSiraID) {
+    return QuerySingle("ZincirAltSiraID = 1 AND ZincirSiraID = ?1 AND ZincirID = ?2", [&](SqliteStatement& s) {
+        s.Bind(1, ZincirSiraID);
+        s.Bind(2, ZincirID);
+    });
+}
+
+std::vector<DTOGorev> EntityGorev::OkuInProgressVeCompletedGorevler() {
+    return Query("GorevDurum = '3' OR GorevDurum = '4'");
 }
 
 std::vector<DTOGorev> EntityGorev::OkuInProgressCollectGorevler() {
-    ActiveTable t = Active();
-    if (!Usable(t)) return {};
-    SqliteConnection db(t.path);
-    SqliteStatement s(db, SelectRows(t, "GorevTipi = 'collect' AND GorevDurum = '3'"));
-    return ReadList(t, s);
+    return Query("GorevTipi = 'collect' AND GorevDurum = '3'");
+}
+
+std::vector<DTOGorev> EntityGorev::OkuTagaGoreInProgressCollectGorevler() { return OkuInProgressCollectGorevler(); }
+
+std::vector<DTOGorev> EntityGorev::OkuInProgressDefeatGorevler() {
+    return Query("GorevTipi = 'defeat' AND GorevDurum = '3'");
 }
 
 std::vector<DTOGorev> EntityGorev::OkuTagaGoreInProgressDefeatGorevler(const std::string& tag) {
-    ActiveTable t = Active();
-    if (!Usable(t)) return {};
-    SqliteConnection db(t.path);
-    SqliteStatement s(db, SelectRows(t, "GorevTipi = 'defeat' AND GorevDurum = '3' AND GorevParametre1 = ?1") +
-                              " GROUP BY GorevID");
-    s.Bind(1, tag);
-    return ReadList(t, s);
+    return Query("GorevTipi = 'defeat' AND GorevDurum = '3' AND GorevParametre1 = ?1 GROUP BY GorevID",
+                 [&](SqliteStatement& s) { s.Bind(1, tag); });
 }
 
+std::vector<DTOGorev> EntityGorev::OkuTamamlananGorevler() { return Query("GorevDurum = '4'"); }
+
+std::vector<DTOGorev> EntityGorev::OkuTumGorevler() { return Query("1"); }
+
 std::vector<DTOGorev> EntityGorev::OkuZincirAltSiraIDSonGorev(int ZincirSiraID, int ZincirID) {
-    ActiveTable t = Active();
-    if (!Usable(t)) return {};
-    SqliteConnection db(t.path);
     // One row: SQLite takes the other columns from the row holding the maximum.
-    SqliteStatement s(db, std::string("SELECT MAX(ZincirAltSiraID), ") + kColumns + " FROM " + t.table +
-                              " WHERE ZincirSiraID = ?1 AND ZincirID = ?2");
-    s.Bind(1, ZincirSiraID);
-    s.Bind(2, ZincirID);
-    std::vector<DTOGorev> out;
-    if (s.Step() && !s.IsNull(0)) out.push_back(ReadRow(s, 1, t.prefix));
-    return out;
+    const std::string table = Active().table;
+    return QueryMax(std::string("SELECT MAX(ZincirAltSiraID), ") + kColumns + " FROM " + table +
+                        " WHERE ZincirSiraID = ?1 AND ZincirID = ?2",
+                    0, 1, [&](SqliteStatement& s) {
+                        s.Bind(1, ZincirSiraID);
+                        s.Bind(2, ZincirID);
+                    });
+}
+
+std::vector<DTOGorev> EntityGorev::OkuBirSonrakiZincirAltSiraID(int ZincirSiraID, int ZincirAltSiraID) {
+    const std::string table = Active().table;
+    return QueryMax(std::string("SELECT ") + kColumns + ", MAX(ZincirAltSiraID) FROM " + table +
+                        " WHERE ZincirSiraID = ?1 AND ZincirAltSiraID = ?2",
+                    10, 0, [&](SqliteStatement& s) {
+                        s.Bind(1, ZincirSiraID);
+                        s.Bind(2, ZincirAltSiraID + 1);
+                    });
 }
 
 void EntityGorev::GuncelleGorevDurum(int GorevID, char GorevDurum) {
@@ -194,4 +300,123 @@ void EntityGorev::YapBirSonrakiGorevInProgress(int ZincirID, int ZincirSiraID, i
     s.Bind(2, ZincirSiraID);
     s.Bind(3, ZincirAltSiraID + 1);
     s.Run();
+}
+
+bool EntityGorev::KontrolEtVeDuzeltAltGorevTikanikligi() {
+    ActiveTable t = Active();
+    if (!Usable(t)) return false;
+    SqliteConnection db(t.path);
+    int completedId = 0, completedStep = 0;
+    {
+        SqliteStatement s(db, "SELECT GorevID, ZincirSiraID FROM " + t.table +
+                                  " WHERE ZincirID = 1 AND GorevDurum = '4' ORDER BY GorevID DESC LIMIT 1");
+        if (!s.Step()) return false;
+        completedId = s.Int16(0);
+        completedStep = s.Int16(1);
+    }
+    const int candidate = completedId + 1;
+    {
+        SqliteStatement s(db,
+                          "SELECT ZincirSiraID, GorevDurum FROM " + t.table + " WHERE GorevID = ?1 AND ZincirID = 1");
+        s.Bind(1, candidate);
+        if (!s.Step()) return false;
+        // A completed quest that closed its step leaves the next step to the chain advance.
+        if (s.Int16(0) != completedStep) return false;
+        std::string state = s.Text(1);
+        if (state == "3" || state == "4") return false;
+    }
+    SqliteStatement s(db, "UPDATE " + t.table + " SET GorevDurum = '3' WHERE GorevID = ?1");
+    s.Bind(1, candidate);
+    s.Run();
+    if (db.changes() < 1) return false;
+    engine::Log::Info("Auto-Recovery: GorevID " + std::to_string(candidate) +
+                      " aktiflesememisti, zorla InProgress (3) yapildi.");
+    return true;
+}
+
+std::string EntityGorev::GetDbPathForRealm(int realm) {
+    return engine::Paths::PersistentData() + "/" + DbFileName(realm);
+}
+
+std::string EntityGorev::GetStreamingAssetsPathForRealm(int realm) {
+    return engine::Paths::PackagedAssets() + "/" + DbFileName(realm);
+}
+
+std::vector<QuestStatusData> EntityGorev::GetAllQuestStatusesForCloud() {
+    std::vector<QuestStatusData> out;
+    std::string path = GetDbPathForRealm(1);
+    if (engine::Files::Exists(path)) ReadQuestStatusesFromDb(path, 1, out);
+    return out;
+}
+
+void EntityGorev::ReadQuestStatusesFromDb(const std::string& dbPath, int realmId,
+                                          std::vector<QuestStatusData>& outList) {
+    if (dbPath.empty()) return;
+    SqliteConnection db(dbPath);
+    SqliteStatement s(db, std::string("SELECT GorevID, GorevDurum FROM ") + TableName(realmId));
+    while (s.Step()) {
+        QuestStatusData d;
+        d.QuestID = s.Int32(0);
+        d.Status = s.Text(1);
+        outList.push_back(std::move(d));
+    }
+}
+
+void EntityGorev::RestoreQuestStatusesFromCloud(const std::vector<QuestStatusData>* statuses) {
+    if (!statuses || statuses->empty()) return;
+    // A snapshot comes from outside: it must fit the table's rules before anything is written, so a
+    // bad entry changes no state instead of half the list.
+    for (const QuestStatusData& d : *statuses) {
+        if (d.QuestID < -32768 || d.QuestID > 32767)
+            throw std::invalid_argument(fmt::format("quest id {} is outside 16 bits", d.QuestID));
+        if (!d.Status || Characters(*d.Status) != 1)
+            throw std::invalid_argument(fmt::format("quest {} has a state that is not one character", d.QuestID));
+    }
+    std::string path = GetDbPathForRealm(1);
+    if (!engine::Files::Exists(path)) return;
+    SqliteConnection db(path);
+    SqliteStatement s(db, "UPDATE Gorev SET GorevDurum = ?1 WHERE GorevID = ?2");
+    SqliteTransaction tx(db);
+    for (const QuestStatusData& d : *statuses) {
+        s.Reset();
+        s.Bind(1, *d.Status);
+        s.Bind(2, d.QuestID);
+        s.Run();
+    }
+    tx.Commit();
+}
+
+void EntityGorev::ResetQuestDatabase() {
+    // Connections are never pooled here: each call has closed its own, so none is left to release.
+    engine::Log::Warning("[EntityGorev] Resetting DB via Snapshot Restore...");
+    auto defaults = engine::Resources::Load<QuestDBDefaults>("QuestDBDefaults");
+    if (!defaults) {
+        engine::Log::Error("[EntityGorev] FATAL: QuestDBDefaults not found in Resources! Cannot reset DB.");
+        return;
+    }
+    RestoreRealmDefaults(1, &defaults->DefaultsRealm1);
+    RestoreRealmDefaults(2, &defaults->DefaultsRealm2);
+    engine::Log::Info("[EntityGorev] DB Reset Complete.");
+}
+
+void EntityGorev::RestoreRealmDefaults(int realmId, const std::vector<QuestDBDefaults::QuestDefaultData>* defaults) {
+    if (!defaults || defaults->empty()) return;
+    std::string path = GetDbPathForRealm(realmId);
+    try {
+        // Opened without creating: a missing copy fails here instead of leaving an empty file.
+        SqliteConnection db(path);
+        SqliteStatement s(db, std::string("UPDATE ") + TableName(realmId) +
+                                  " SET GorevDurum = ?1, GorevParametre2 = ?2 WHERE GorevID = ?3");
+        for (const QuestDBDefaults::QuestDefaultData& d : *defaults) {
+            s.Reset();
+            s.Bind(1, d.GorevDurum);
+            s.Bind(2, d.GorevParametre2);
+            s.Bind(3, d.GorevID);
+            s.Run();
+        }
+        engine::Log::Info(
+            fmt::format("[EntityGorev] Restored {} rows for Realm {} at URI=file:{}", defaults->size(), realmId, path));
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("[EntityGorev] Failed to restore Realm {}: {}", realmId, e.what()));
+    }
 }

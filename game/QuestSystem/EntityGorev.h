@@ -1,21 +1,23 @@
 #pragma once
 // The quest tables of the two realms: table Gorev in "AshgroveGame.db" for "Realm1" and Gorev2 in
 // "AshgroveGame2.db" for "Realm2", in the persistent data folder where the copier put them. Each
-// call opens its own connection on the active realm's file, runs one statement with every value
-// bound as a parameter, and closes it again. A realm without a database, or a file that is not
-// there, gives the empty result and writes nothing; the file is never created.
+// call opens its own connection on the active realm's file, runs its statements with every value
+// bound as a parameter (table names come only from that fixed pair), and closes it again. A realm
+// without a database, or a file that is not there, gives the empty result and writes nothing; the
+// file is never created, since the copier never replaces a file that exists.
 //
-// What is here is what the enemies' death step, the spawner reset of a quest and the quest
-// component's caches use; the rest of the store (givers' lists, stall repair, cloud snapshot and
-// reset) belongs to the quest code.
-//
-// Errors: OkuInProgressGorevler logs and swallows them and answers empty while the databases are
-// not ready; every other operation throws them (SqliteError, or std::invalid_argument for a count
-// that is not a number) to its caller.
+// Errors: the four guarded readers (OkuGorevAvailable, OkuNPCdenAlinabilirGorevler,
+// OkuNPCyeTeslimEdilebilirGorevler, OkuInProgressGorevler) answer empty while the databases are not
+// ready and log and swallow their errors, returning what they had read; every other operation
+// throws to its caller (SqliteError, or std::invalid_argument for a count that is not a number or
+// a cloud status that breaks the table's rules). The reset logs its errors instead.
 #include <string>
 #include <vector>
 
 #include "game/QuestSystem/DTOGorev.h"
+#include "game/QuestSystem/QuestDBDefaults.h"
+
+struct QuestStatusData;
 
 class EntityGorev {
 public:
@@ -24,15 +26,41 @@ public:
     static std::string GetActiveRealmName();
     // The active realm's database file; empty for a realm without one. Warns when no file is there.
     static std::string BaglantiYolu();
+    // The persistent copy for realm 1, "AshgroveGame2.db" for any other number.
+    static std::string GetDbPathForRealm(int realm);
+    // The packaged read-only copy, by the same rule.
+    static std::string GetStreamingAssetsPathForRealm(int realm);
 
+    // ---- readers; single-row readers give the blank record (GorevID 0) when nothing matches
     static DTOGorev OkuGorevGorevIDIle(int gorevID);
+    // The main-story row offered now with the lowest id.
+    static DTOGorev OkuAnaGorevAvailable();
+    // The offered row of any chain with the lowest id.
+    static DTOGorev OkuGorevAvailable();
+    // The rows the NPC offers. In "Realm1" the stored giver name is compared without the spaces
+    // around it; in "Realm2" exactly.
+    static std::vector<DTOGorev> OkuNPCdenAlinabilirGorevler(const std::string& gorevVerenNPC);
+    // The in-progress "returnto" rows handed in at the NPC (in "Realm1" also the ones it gave).
+    static std::vector<DTOGorev> OkuNPCyeTeslimEdilebilirGorevler(const std::string& gorevVerenNPC);
     static std::vector<DTOGorev> OkuInProgressGorevler();
+    // Sub-quest 1 of the chain step, in any state.
+    static DTOGorev OkuInProgressGorevlerZincirinIlki(int ZincirID, int ZincirSiraID);
+    static std::vector<DTOGorev> OkuInProgressVeCompletedGorevler();
     static std::vector<DTOGorev> OkuInProgressCollectGorevler();
+    static std::vector<DTOGorev> OkuTagaGoreInProgressCollectGorevler();
+    static std::vector<DTOGorev> OkuInProgressDefeatGorevler();
     // The in-progress "defeat" rows whose first parameter is the tag.
     static std::vector<DTOGorev> OkuTagaGoreInProgressDefeatGorevler(const std::string& tag);
-    // The chain step's last sub-quest (empty when the step has no rows).
+    static std::vector<DTOGorev> OkuTamamlananGorevler();
+    static std::vector<DTOGorev> OkuTumGorevler();
+    // The chain step's last sub-quest. A step without rows gives an empty list rather than a row
+    // of NULLs that no reader could convert.
     static std::vector<DTOGorev> OkuZincirAltSiraIDSonGorev(int ZincirSiraID, int ZincirID);
+    // Of the rows of the step (any chain) whose sub-quest is ZincirAltSiraID + 1, the highest;
+    // empty when there is none, by the same rule.
+    static std::vector<DTOGorev> OkuBirSonrakiZincirAltSiraID(int ZincirSiraID, int ZincirAltSiraID);
 
+    // ---- writers of the active table
     static void GuncelleGorevDurum(int GorevID, char GorevDurum);
     // Stores the seven fields joined by "|", the second raised by one. The count is parsed before
     // the database is touched: a count that is not a number writes nothing and throws.
@@ -43,4 +71,18 @@ public:
     static void YapBirSonrakiGorevAvailable(int ZincirSiraID, int ZincirID);
     // The next sub-quest of the same step goes in progress ("3").
     static void YapBirSonrakiGorevInProgress(int ZincirID, int ZincirSiraID, int ZincirAltSiraID);
+    // A main-story sub-quest never started after its predecessor in the same step completed is set
+    // in progress; true when a row changed.
+    static bool KontrolEtVeDuzeltAltGorevTikanikligi();
+
+    // ---- cloud snapshot of the Realm1 states, whatever the active realm
+    static std::vector<QuestStatusData> GetAllQuestStatusesForCloud();
+    static void ReadQuestStatusesFromDb(const std::string& dbPath, int realmId, std::vector<QuestStatusData>& outList);
+    // Every listed state or none: the list is checked first (ids in 16 bits, states of one
+    // character, as the table allows) and written in one transaction.
+    static void RestoreQuestStatusesFromCloud(const std::vector<QuestStatusData>* statuses);
+
+    // ---- reset of both tables from the "QuestDBDefaults" asset
+    static void ResetQuestDatabase();
+    static void RestoreRealmDefaults(int realmId, const std::vector<QuestDBDefaults::QuestDefaultData>* defaults);
 };

@@ -1,5 +1,7 @@
 #include "game/QuestSystem/SqliteDb.h"
 
+#include <cstdint>
+
 SqliteConnection::SqliteConnection(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -45,12 +47,24 @@ void SqliteStatement::Run() {
     }
 }
 
-int SqliteStatement::Int16(int column) const {
+void SqliteStatement::Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+sqlite3_int64 SqliteStatement::Integer(int column, sqlite3_int64 lowest, sqlite3_int64 highest,
+                                       const char* width) const {
     if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
         throw SqliteError("column " + std::to_string(column) + " is NULL");
     sqlite3_int64 v = sqlite3_column_int64(stmt_, column);
-    if (v < -32768 || v > 32767) throw SqliteError("column " + std::to_string(column) + " is outside 16 bits");
-    return static_cast<int>(v);
+    if (v < lowest || v > highest) throw SqliteError("column " + std::to_string(column) + " is outside " + width);
+    return v;
+}
+
+int SqliteStatement::Int16(int column) const { return static_cast<int>(Integer(column, -32768, 32767, "16 bits")); }
+
+int SqliteStatement::Int32(int column) const {
+    return static_cast<int>(Integer(column, INT32_MIN, INT32_MAX, "32 bits"));
 }
 
 std::string SqliteStatement::Text(int column) const {
@@ -59,4 +73,29 @@ std::string SqliteStatement::Text(int column) const {
     const unsigned char* p = sqlite3_column_text(stmt_, column);
     int n = sqlite3_column_bytes(stmt_, column);
     return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+}
+
+namespace {
+void Exec(SqliteConnection& db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db.handle(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db.handle());
+        sqlite3_free(message);
+        throw SqliteError(std::string(sql) + ": " + text);
+    }
+}
+}  // namespace
+
+SqliteTransaction::SqliteTransaction(SqliteConnection& db) : db_(db) {
+    Exec(db_, "BEGIN");
+    open_ = true;
+}
+
+SqliteTransaction::~SqliteTransaction() {
+    if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteTransaction::Commit() {
+    Exec(db_, "COMMIT");
+    open_ = false;
 }

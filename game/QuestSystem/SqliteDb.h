@@ -44,15 +44,35 @@ public:
     bool Step();
     // Runs a statement that returns no rows.
     void Run();
+    // Makes the statement ready to run again with new values.
+    void Reset();
 
     // Columns start at 0. Integers must fit 16 bits, as the quest table's format says; a NULL or an
     // out-of-range value is an error of the read.
     bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     int Int16(int column) const;
+    // A 32-bit integer (the cloud snapshot reads ids this wide).
+    int Int32(int column) const;
     std::string Text(int column) const;
 
 private:
     void Check(int rc, const char* what) const;
+    sqlite3_int64 Integer(int column, sqlite3_int64 lowest, sqlite3_int64 highest, const char* width) const;
     SqliteConnection& db_;
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// BEGIN on construction; rolled back on destruction unless Commit ran, so an error part-way
+// through leaves every row as it was.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    void Commit();
+
+private:
+    SqliteConnection& db_;
+    bool open_ = false;
 };

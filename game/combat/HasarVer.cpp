@@ -468,7 +468,12 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
 
 void HasarVer::AdvanceDefeatQuest(const DTOGorev& row, const std::vector<std::string>& fields) {
     int required = 0, current = 0;
-    if (!ParseInt(fields[0], required) || !ParseInt(fields[1], current) || required <= current) return;
+    if (!ParseInt(fields[0], required) || !ParseInt(fields[1], current)) {
+        engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} has an unreadable progress text '{}'", row.GorevID,
+                                       row.GorevParametresi2));
+        return;
+    }
+    if (required <= current) return;
 
     kesilenDusmanSayisi = current + 1;
     OyuncuGorevKontrol* quests = oyuncuGorevKontrol.Get();

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -348,8 +351,56 @@ std::string LayoutFault(const QuestRow& r) {
     return {};
 }
 
+// ---------------------------------------------------------------- realm scenes
+
+using Json = nlohmann::json;
+
+Json ReadJsonFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Json();
+    return Json::parse(in, nullptr, false);
+}
+
+// What a realm scene holds that the quest content relies on, read straight from its file.
+struct SceneFacts {
+    std::map<std::string, std::array<double, 3>> objects;  // object name -> world position
+    std::set<std::string> reportedTags;                    // what its spawners' enemies report on a kill
+    std::vector<Json> questManagers;                       // the NewQuestManager components
+};
+
+void Walk(const Json& object, std::array<double, 3> origin, SceneFacts& facts) {
+    if (object.contains("position"))
+        for (int i = 0; i < 3; ++i) origin[i] += object["position"][i].get<double>();
+    facts.objects[object.value("name", "")] = origin;
+    const Json& components = object.contains("components") ? object["components"] : Json::object();
+    if (components.contains("Spawner")) {
+        const Json& spawner = components["Spawner"];
+        // A kill reports the spawner's mob type, else the tag of the enemy template.
+        std::string tag = spawner.value("mobTipi", "");
+        if (tag.empty() && spawner.contains("Mob")) {
+            const std::string mob = spawner["Mob"].get<std::string>().substr(1);
+            tag = ReadJsonFile(ContentDir() / "templates" / (mob + ".json")).value("tag", "");
+        }
+        if (!tag.empty()) facts.reportedTags.insert(tag);
+    }
+    if (components.contains("NewQuestManager")) facts.questManagers.push_back(components["NewQuestManager"]);
+    if (object.contains("children"))
+        for (const Json& child : object["children"]) Walk(child, origin, facts);
+}
+
+const SceneFacts& Scene(const std::string& name) {
+    static std::map<std::string, SceneFacts> cache;
+    auto [it, added] = cache.try_emplace(name);
+    if (added) {
+        const Json scene = ReadJsonFile(ContentDir() / "scenes" / (name + ".json"));
+        if (scene.is_object())
+            for (const Json& object : scene["objects"]) Walk(object, {0, 0, 0}, it->second);
+    }
+    return it->second;
+}
+
 struct Realm {
-    std::string file, table, keyPrefix;
+    std::string file, table, keyPrefix, scene;
 };
 
 std::string PrintRealm(const testing::TestParamInfo<Realm>& info) { return info.param.table; }
@@ -515,8 +566,6 @@ TEST_P(QuestDatabase, ShipsOnlyTheFirstQuestOfEachChainAvailable) {
 }
 
 TEST_P(QuestDatabase, EveryNameTheQuestCodeLooksUpIsLocalized) {
-    const auto& en = Language("ENGLISH").entries;
-    const auto& tr = Language("TURKISH").entries;
     std::set<std::string> keys;
     for (const auto& row : rows_) {
         const std::string id = std::to_string(row.id);
@@ -525,9 +574,9 @@ TEST_P(QuestDatabase, EveryNameTheQuestCodeLooksUpIsLocalized) {
         if (row.type == "returnto" || row.type == "defeat") keys.insert(row.p1);  // hand-in NPC, enemy kind
         if (row.type == "collect") keys.insert(Split(row.p1).at(1));               // gathered item's tag
     }
-    for (const auto& key : keys) {
-        EXPECT_TRUE(en.count(key)) << "ENGLISH lacks \"" << key << "\"";
-        EXPECT_TRUE(tr.count(key)) << "TURKISH lacks \"" << key << "\"";
+    for (const auto& language : kLanguages) {
+        const auto& entries = Language(language).entries;
+        for (const auto& key : keys) EXPECT_TRUE(entries.count(key)) << language << " lacks \"" << key << "\"";
     }
 }
 
@@ -571,7 +620,6 @@ TEST_P(QuestDatabase, ConstraintsRejectBadRowsAndAcceptTheGamesOwnWrites) {
         {"reward of four fields", with(5, std::string("1|10|20|30"))},
         {"reward with a word", with(5, std::string("1|ten|20"))},
         {"reward with an empty field", with(5, std::string("1||20"))},
-        {"state 2", with(8, std::string("2"))},
         {"empty state", with(8, std::string(""))},
         {"two-character state", with(8, std::string("33"))},
         {"empty giver", with(9, std::string(""))},
@@ -622,7 +670,8 @@ TEST_P(QuestDatabase, ConstraintsRejectBadRowsAndAcceptTheGamesOwnWrites) {
     const std::string setState = "UPDATE " + table + " SET GorevDurum = ? WHERE GorevID = ?";
     const std::string setProgress = "UPDATE " + table + " SET GorevParametre2 = ? WHERE GorevID = ?";
     for (const auto& row : rows_) {
-        for (const char* state : {"3", "4", "1"})
+        // A cloud restore writes whatever one-character state it brings.
+        for (const char* state : {"3", "4", "1", "0", "2"})
             EXPECT_EQ(Exec(copy.get(), setState, {std::string(state), row.id}), SQLITE_OK)
                 << row.Describe() << " state " << state << ": " << sqlite3_errmsg(copy.get());
         auto fields = Split(row.p2);
@@ -642,9 +691,105 @@ TEST_P(QuestDatabase, ConstraintsRejectBadRowsAndAcceptTheGamesOwnWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Realms, QuestDatabase,
-                         testing::Values(Realm{"AshgroveGame.db", "Gorev", "Quest"},
-                                         Realm{"AshgroveGame2.db", "Gorev2", "Quest2"}),
+                         testing::Values(Realm{"AshgroveGame.db", "Gorev", "Quest", "Realm1"},
+                                         Realm{"AshgroveGame2.db", "Gorev2", "Quest2", "Realm2"}),
                          PrintRealm);
+
+TEST_P(QuestDatabase, GiversAndHandInNpcsStandInTheRealmWhereTheirRowsSay) {
+    const SceneFacts& scene = Scene(GetParam().scene);
+    for (const auto& row : rows_) {
+        EXPECT_TRUE(scene.objects.count(row.giver))
+            << row.Describe() << ": no giver " << row.giver << " in " << GetParam().scene;
+        if (row.type != "returnto") continue;
+        const auto npc = scene.objects.find(row.p1);
+        if (npc == scene.objects.end()) {
+            ADD_FAILURE() << row.Describe() << ": no hand-in NPC " << row.p1 << " in " << GetParam().scene;
+            continue;
+        }
+        const auto point = Split(row.p2);
+        const double dx = std::stod(point[0]) - npc->second[0], dz = std::stod(point[2]) - npc->second[2];
+        EXPECT_LE(dx * dx + dz * dz, 4.0) << row.Describe() << ": " << row.p1 << " stands away from " << row.p2;
+    }
+}
+
+TEST_P(QuestDatabase, EveryDefeatTagIsReportedByAnEnemyTheRealmSpawns) {
+    const SceneFacts& scene = Scene(GetParam().scene);
+    for (const auto& row : rows_) {
+        if (row.type != "defeat") continue;
+        EXPECT_TRUE(scene.reportedTags.count(row.p1))
+            << row.Describe() << ": nothing in " << GetParam().scene << " reports \"" << row.p1 << "\" on a kill";
+    }
+}
+
+TEST_P(QuestDatabase, TheDefaultsAssetListsEveryShippedRow) {
+    const Json defaults = ReadJsonFile(AssetsDir() / "Resources" / "QuestDBDefaults.json");
+    ASSERT_TRUE(defaults.is_object()) << "QuestDBDefaults was not built (target quest_databases)";
+    EXPECT_EQ(defaults.value("kind", ""), "QuestDBDefaults");
+    const Json& list = defaults[GetParam().table == "Gorev" ? "DefaultsRealm1" : "DefaultsRealm2"];
+    std::vector<QuestRow> sorted = rows_;
+    std::sort(sorted.begin(), sorted.end(), [](const QuestRow& a, const QuestRow& b) { return a.id < b.id; });
+    ASSERT_EQ(list.size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_EQ(list[i]["GorevID"].get<int64_t>(), sorted[i].id);
+        EXPECT_EQ(list[i]["GorevDurum"].get<std::string>(), sorted[i].state) << sorted[i].Describe();
+        EXPECT_EQ(list[i]["GorevParametre2"].get<std::string>(), sorted[i].p2) << sorted[i].Describe();
+    }
+}
+
+// The newer quests of each realm: every one can be taken from a giver of that realm, every objective
+// is of a kind the game raises and, for kills, names what an enemy of the realm reports, and every
+// text the quest shows is localized.
+TEST(NewerQuests, EveryDefinitionOfARealmCanBeTakenProgressedAndHandedIn) {
+    std::set<std::string> ids;
+    for (const std::string realm : {"Realm1", "Realm2"}) {
+        SCOPED_TRACE(realm);
+        const SceneFacts& scene = Scene(realm);
+        ASSERT_EQ(scene.questManagers.size(), 1u) << realm << " needs one NewQuestManager";
+        const Json& all = scene.questManagers[0]["allQuests"];
+        ASSERT_FALSE(all.empty());
+        std::set<std::string> paths;
+        for (const Json& entry : all) paths.insert(entry.get<std::string>());
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            const Json q = ReadJsonFile(ContentDir() / "Resources" / (path + ".json"));
+            ASSERT_TRUE(q.is_object()) << "no definition " << path;
+            EXPECT_EQ(q.value("kind", ""), "QuestDefinition");
+            const std::string id = q.value("QuestID", "");
+            EXPECT_FALSE(id.empty());
+            EXPECT_TRUE(ids.insert(id).second) << "quest id " << id << " is used twice";
+            std::set<std::string> keys = {q.value("Title", ""), q.value("GorevVerenAciklama", ""),
+                                          q.value("GorevTamamlandiMesaj", "")};
+            for (const char* npc : {"GorevVerenNPC", "TeslimEdilecekNPC"})
+                EXPECT_TRUE(scene.objects.count(q.value(npc, "")))
+                    << npc << " " << q.value(npc, "") << " is not in " << realm;
+            EXPECT_EQ(q.value("TurnInScene", ""), realm);
+            ASSERT_TRUE(q.contains("Objectives") && !q["Objectives"].empty()) << id << " has no objective";
+            for (const Json& o : q["Objectives"]) {
+                const std::string type = o.value("Type", "");
+                // Kills, pickups and location triggers raise progress; nothing raises a talk.
+                EXPECT_TRUE(type == "KillEnemy" || type == "GatherItem" || type == "ReachLocation")
+                    << id << ": an objective of kind " << type << " would never complete";
+                if (type == "KillEnemy") {
+                    EXPECT_TRUE(scene.reportedTags.count(o.value("TargetID", "")))
+                        << id << ": nothing in " << realm << " reports \"" << o.value("TargetID", "") << "\"";
+                }
+                EXPECT_FALSE(o.value("TargetID", "").empty());
+                EXPECT_GE(o.value("RequiredAmount", 0), 1);
+                EXPECT_EQ(o.value("TargetScene", ""), realm);
+                keys.insert(o.value("Description", ""));
+            }
+            const Json& reward = q["Reward"];
+            EXPECT_GT(reward.value("GoldAmount", 0) + reward.value("XPAmount", 0), 0) << id << " pays nothing";
+            for (const Json& p : q.value("PrerequisiteQuests", Json::array()))
+                EXPECT_TRUE(paths.count(p.get<std::string>()))
+                    << id << ": prerequisite " << p << " is not in " << realm;
+            for (const auto& language : kLanguages)
+                for (const auto& key : keys)
+                    EXPECT_TRUE(!key.empty() && Language(language).entries.count(key))
+                        << language << " lacks \"" << key << "\"";
+        }
+    }
+}
 
 // Handing in quest 279 in "Realm1" ends that realm's story and opens "Realm2".
 TEST(QuestDatabaseRealm1, Quest279IsTheLastHandInOfTheMainStory) {

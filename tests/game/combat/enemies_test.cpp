@@ -296,6 +296,36 @@ TEST_F(Enemies, AKillAdvancesAndCompletesItsDefeatQuest) {
     VeritabaniOnyukleyici::isDatabaseReady = false;
 }
 
+TEST_F(Enemies, ADefeatQuestThatCannotAdvanceIsLoggedAndTheKillStillPays) {
+    std::string path = (dataDir / "AshgroveGame.db").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // Quest 4's count does not parse; quest 5's update is refused by the database.
+    Exec(db,
+         "CREATE TABLE Gorev (GorevID INTEGER PRIMARY KEY, ZincirID INTEGER, ZincirSiraID INTEGER, ZincirAltSiraID "
+         "INTEGER, GorevTipi TEXT, GorevTamamlandiMesaj TEXT, GorevParametre1 TEXT, GorevParametre2 TEXT, GorevDurum "
+         "TEXT, GorevVerenNPC TEXT);"
+         "INSERT INTO Gorev VALUES (4, 2, 1, 1, 'defeat', '1|10|10', 'Wolf', '5|two|0|0|0|1|0', '3', 'Holt');"
+         "INSERT INTO Gorev VALUES (5, 3, 1, 1, 'defeat', '1|10|10', 'Wolf', '5|1|0|0|0|1|0', '3', 'Holt');"
+         "CREATE TRIGGER refuse BEFORE UPDATE ON Gorev BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    sqlite3_close(db);
+    VeritabaniOnyukleyici::isDatabaseReady = true;
+
+    MakePlayer(1);
+    engine::Object* e = MakeEnemy("Wolf", 100, 20);
+    e->GetComponent<HasarVer>()->TecrubeDegeri = 30;
+    Frames(2);
+    int xp = stats->TecrubeInt;
+    e->GetComponent<HasarVer>()->Can = 0.f;
+    Frames(2);
+    EXPECT_TRUE(engine::Log::Contains("[HasarVer] Defeat quest 4 has an unreadable progress text '5|two|0|0|0|1|0'"));
+    EXPECT_TRUE(engine::Log::Contains("[HasarVer] Defeat quest 5 could not be advanced: "));
+    EXPECT_EQ(stats->TecrubeInt - xp, 30);  // the kill's experience is paid all the same
+    EXPECT_EQ(EntityGorev::OkuGorevGorevIDIle(4).GorevParametresi2, "5|two|0|0|0|1|0");
+    EXPECT_EQ(EntityGorev::OkuGorevGorevIDIle(5).GorevParametresi2, "5|1|0|0|0|1|0");
+    VeritabaniOnyukleyici::isDatabaseReady = false;
+}
+
 TEST_F(Enemies, QuestStoreFailsSafelyWithoutItsFile) {
     EXPECT_EQ(EntityGorev::OkuGorevGorevIDIle(2).GorevID, 0);
     EXPECT_TRUE(EntityGorev::OkuTagaGoreInProgressDefeatGorevler("Wolf").empty());

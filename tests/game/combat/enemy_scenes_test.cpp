@@ -2,6 +2,7 @@
 // the first frame, and a dungeon remembering its dead.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -65,6 +66,22 @@ TEST_F(EnemyScenes, TheRealmHasALoneEnemyAtTheStartAPairBeyondItAndMoreFurtherOu
     EXPECT_EQ(c.near, 3);
     EXPECT_GT(c.total, 10);
     EXPECT_EQ(c.offMesh, 0);
+}
+
+TEST_F(EnemyScenes, TheSecondRealmSpawnsTheEnemiesItsQuestsSendThePlayerAfter) {
+    engine::Log::Clear();
+    DungeonStateManager::Initialize();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Realm2"));
+    Frames(1);
+    EXPECT_EQ(ErrorsLogged(), 0);
+    std::set<std::string> tags;
+    for (const auto& ref : HasarVer::AllEnemies)
+        if (HasarVer* h = ref.Get(); h && !h->olduMu && h->gameObject()->activeInHierarchy()) {
+            tags.insert(h->gameObject()->tag);
+            auto* agent = h->GetComponent<engine::NavMeshAgent>();
+            EXPECT_TRUE(agent && agent->isOnNavMesh()) << h->gameObject()->name << " stands off the mesh";
+        }
+    EXPECT_EQ(tags, (std::set<std::string>{"DarkElf", "Golem", "Skeleton", "Spider"}));
 }
 
 TEST_F(EnemyScenes, TheDungeonIsPeopledAroundItsEntranceFromItsFirstFrame) {

@@ -1,0 +1,28 @@
+# Settings of the build: keys and addresses the game reads by name through engine::BuildSettings,
+# so none of them is written in the game's code. Each is a cache variable with a development default;
+# a release build sets its own values (cmake -DASHGROVE_QUEST_SAVE_KEY=...). The values end up in one
+# generated source of the engine and are never logged.
+#
+# To add a setting: a cache variable here (with its length rule, when it has one) and a line in
+# engine/core/BuildSettingsValues.inc.in.
+
+set(ASHGROVE_QUEST_SAVE_KEY "AshgroveDevQuestSave-Key-32chars" CACHE STRING
+    "AES-256 key of the newer quests' save file \"quest_data.sav\" (32 ASCII characters)")
+set(ASHGROVE_QUEST_SAVE_IV "AshgroveDevIV-16" CACHE STRING
+    "Initialisation vector of the quest save file's cipher (16 ASCII characters)")
+
+function(ashgrove_check_setting name length)
+  set(value "${${name}}")
+  if(NOT value MATCHES "^[ -~]*$" OR value MATCHES "[\"\\\\]")
+    message(FATAL_ERROR "${name} must be printable ASCII without quotes or backslashes")
+  endif()
+  string(LENGTH "${value}" n)
+  if(length GREATER 0 AND NOT n EQUAL length)
+    message(FATAL_ERROR "${name} must be ${length} characters long (it has ${n})")
+  endif()
+endfunction()
+ashgrove_check_setting(ASHGROVE_QUEST_SAVE_KEY 32)
+ashgrove_check_setting(ASHGROVE_QUEST_SAVE_IV 16)
+
+configure_file(${CMAKE_SOURCE_DIR}/engine/core/BuildSettingsValues.inc.in
+               ${CMAKE_BINARY_DIR}/generated/engine/core/BuildSettingsValues.inc @ONLY)
