@@ -54,8 +54,8 @@ public:
     int Running() {
         std::lock_guard lock(m_);
         Reap();
-        return static_cast<int>(std::count_if(threads_.begin(), threads_.end(),
-                                              [](const Worker& w) { return !w.transfer->finished; }));
+        return static_cast<int>(
+            std::count_if(threads_.begin(), threads_.end(), [](const Worker& w) { return !w.transfer->finished; }));
     }
 
 private:
@@ -258,9 +258,8 @@ std::string ResolveLocal(const std::string& pathOrUrl, std::string& error) {
 std::shared_ptr<HttpOperation> Http::Send(HttpRequest request) {
     EnsureCurl();
     std::string url = request.url;
-    return Launch(std::move(url), [request = std::move(request)](const std::atomic<bool>* cancel) {
-        return Perform(request, cancel);
-    });
+    return Launch(std::move(url),
+                  [request = std::move(request)](const std::atomic<bool>* cancel) { return Perform(request, cancel); });
 }
 
 std::shared_ptr<HttpOperation> Http::Get(const std::string& url, double timeoutSeconds,
@@ -298,7 +297,12 @@ HttpResponse Http::GetBlocking(const std::string& url, double timeoutSeconds) {
 std::shared_ptr<HttpOperation> Http::ReadLocalFile(const std::string& pathOrFileUrl) {
     std::string error;
     std::string path = ResolveLocal(pathOrFileUrl, error);
-    return Launch(pathOrFileUrl, [path, error](const std::atomic<bool>*) {
+    // Read here and delivered at the next frame, not on a worker: a packaged file is small and local, and a
+    // finish that followed a thread's timing would let the same script play differently from run to run.
+    HookReset();
+    auto op = std::make_shared<HttpOperation>();
+    op->url = pathOrFileUrl;
+    Deliver(op, ServiceClock::Epoch(), [&path, &error] {
         HttpResponse r;
         r.result = HttpResult::ConnectionError;
         if (path.empty()) {
@@ -320,7 +324,8 @@ std::shared_ptr<HttpOperation> Http::ReadLocalFile(const std::string& pathOrFile
         r.text = ss.str();
         r.result = HttpResult::Success;
         return r;
-    });
+    }());
+    return op;
 }
 
 int Http::InFlight() { return Workers::Get().Running(); }

@@ -67,7 +67,7 @@ public:
     static HttpResponse SendBlocking(const HttpRequest& request);
     static HttpResponse GetBlocking(const std::string& url, double timeoutSeconds = kDefaultTimeout);
 
-    // Reads a packaged file on a worker thread and reports like a request (no status code). Takes a
+    // Reads a packaged file and reports like a request (no status code) at the next frame. Takes a
     // path or a "file://" address; a relative path is taken inside the packaged assets folder and
     // may not climb out of it with "..".
     static std::shared_ptr<HttpOperation> ReadLocalFile(const std::string& pathOrFileUrl);

@@ -32,7 +32,8 @@ class HttpTest : public testing_support::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server.Get("/hello",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(m);
@@ -58,9 +59,8 @@ protected:
             res.set_content("broken", "text/plain");
         });
         server.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        server.Get("/to-file",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -270,9 +270,7 @@ TEST(HttpExit, RequestsInFlightAtExitDoNotCrash) {
 
 TEST_F(HttpTest, ReadsPackagedFiles) {
     std::filesystem::create_directories(dataDir / "sub");
-    {
-        std::ofstream(dataDir / "sub" / "a.txt", std::ios::binary) << "packaged";
-    }
+    { std::ofstream(dataDir / "sub" / "a.txt", std::ios::binary) << "packaged"; }
     std::ofstream(dataDir / "empty.txt").close();
     Paths::SetPackagedAssets(dataDir.string());
     struct Case {
@@ -292,7 +290,11 @@ TEST_F(HttpTest, ReadsPackagedFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        auto op = Finish(Http::ReadLocalFile(c.path));
+        // Finished at the very next frame, never sooner or later, so a replayed script sees it at the same frame.
+        auto op = Http::ReadLocalFile(c.path);
+        EXPECT_FALSE(op->isDone);
+        engine::Runtime::Get().Step(1.f / 60.f);
+        ASSERT_TRUE(op->isDone);
         EXPECT_EQ(op->result, c.result);
         EXPECT_EQ(op->text, c.text);
         EXPECT_EQ(op->error.empty(), c.result == HttpResult::Success);
