@@ -4,7 +4,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/scripts/setup.sh"
 install_missing
-configure_and_build "$ROOT/build-run"
+# Only the game and its window: the tests and benchmarks are test.sh's.
+BUILD_TARGETS="ashgrove ashgrove-desktop" configure_and_build "$ROOT/build-run"
 if [ -x "$ROOT/build-run/ashgrove-desktop" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$ROOT/build-run/ashgrove-desktop" "$@"
 fi

@@ -28,8 +28,11 @@ install_missing() {
 }
 
 # configure_and_build BUILD_DIR [cmake options...]
+# With BUILD_TARGETS set (names separated by spaces) only those targets are built, else everything.
 configure_and_build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local targets=()
+  for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }

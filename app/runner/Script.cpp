@@ -1,6 +1,7 @@
 #include "app/runner/Script.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchControls.h"
+#include "engine/store/Paths.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
 
@@ -232,6 +234,11 @@ int Script::Advance() {
                 if (!driver::TextVisible(arg)) return Fail(n, "expected the text \"" + arg + "\" on screen");
             } else if (what == "log") {
                 if (!engine::Log::Contains(arg)) return Fail(n, "expected the log line \"" + arg + "\"");
+            } else if (what == "file") {
+                const std::filesystem::path file = std::filesystem::path(engine::Paths::PersistentData()) / arg;
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0 || ec)
+                    return Fail(n, "expected the file " + arg + " in the data folder");
             } else if (what == "dump") {
                 std::ostringstream dump;
                 Dump(dump);

@@ -20,6 +20,9 @@ ENGINE_REGISTER(CharacterController) {
 namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kEpsilon = 1e-6f;
+// How far the body may be found from where its last move left it and still count as unmoved
+// (rounding in the parents' transforms).
+constexpr float kPlacedTolerance = 1e-4f;
 }  // namespace
 
 void CharacterController::OnEnable() {
@@ -44,10 +47,10 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Vector3 start = t.position();
     Vector3 position = start;
 
-    // Placed by code since our last move (or just enabled): first get out of whatever we stand in.
-    bool external = !placed_;
-    for (const Transform* p = &t; p && !external; p = p->parent())
-        if (p->changeStamp() > placedStamp_) external = true;
+    // Placed somewhere else by code since our last move (or just enabled): first get out of
+    // whatever we stand in. Only a change of place counts: turning in place (the body is upright)
+    // puts it into nothing, and something that walked into a standing body must not shove it.
+    const bool external = !placed_ || Vec3::SqrMagnitude(start - placedPosition_) > kPlacedTolerance * kPlacedTolerance;
     if (external) Depenetrate(position);
 
     if (!movedSinceStep_) {
@@ -71,7 +74,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         t.SetPosition(position);
         world.SyncOne(*this);
     }
-    placedStamp_ = Transform::globalChangeStamp;
+    placedPosition_ = t.position();
     placed_ = true;
     velocity_ = Time::deltaTime > 0.f ? (position - start) / Time::deltaTime : Vector3(0.f);
     return flags_;

@@ -57,7 +57,7 @@ private:
 
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_{0.f};
-    uint64_t placedStamp_ = 0;  // change stamp of our own last placement
+    Vector3 placedPosition_{0.f};  // where our own last move left us
     bool placed_ = false;
     bool movedSinceStep_ = false;
     std::vector<Touch> touches_;  // what the moves since the last fixed step touched

@@ -572,7 +572,7 @@ bool UI::IsVisible(const Object* object) {
                 root = c;
             }
     if (!root || (!root->isScreenSpace() && !root->eventCamera())) return false;
-    if (CanvasGroup::Effective(object).alpha <= 0.f) return false;
+    if (!Shows(CanvasGroup::Effective(object).alpha)) return false;
     auto* rt = object->GetComponent<RectTransform>();
     if (!rt) return true;
     Rect sr = ScreenRect(*rt);
@@ -594,10 +594,10 @@ std::vector<VisibleText> UI::VisibleTexts() {
     Rect screen = ScreenBounds();
     for (Canvas* c : canvases) {
         auto visit = [&](Object* o, ObjectParts& parts, const Matrix4x4& world, const Rect& r, const WalkState& ws) {
-            if (ws.group.alpha <= 0.f) return;
+            if (!Shows(ws.group.alpha)) return;
             for (int i = 0; i < parts.graphicCount; ++i) {
                 auto* text = dynamic_cast<Text*>(parts.graphics[i]);
-                if (!text || text->color.a <= 0.f) continue;
+                if (!text || !Shows(text->color.a * ws.group.alpha)) continue;
                 std::string shown = text->visibleText();
                 if (shown.empty()) continue;
                 Rect sr = ScreenRectOf(r, world, ws.cam);
@@ -619,7 +619,7 @@ std::vector<std::string> UI::VisiblePanels(int maxDepth) {
     Rect screen = ScreenBounds();
     for (Canvas* c : canvases) {
         auto visit = [&](Object* o, ObjectParts&, const Matrix4x4& world, const Rect& r, const WalkState& ws) {
-            if (ws.depth < 1 || ws.depth > maxDepth || ws.group.alpha <= 0.f) return;
+            if (ws.depth < 1 || ws.depth > maxDepth || !Shows(ws.group.alpha)) return;
             bool holds = false;
             for (Transform* k : o->transform().children()) holds = holds || k->gameObject()->activeSelf();
             if (!holds) return;

@@ -46,6 +46,11 @@ struct VisibleText {
 
 class UI {
 public:
+    // The least alpha that still shows: below half a step of an 8-bit channel a fade draws
+    // nothing, however long its tail (an eased fade may never reach 0 exactly).
+    static constexpr float kLeastVisibleAlpha = 0.5f / 255.f;
+    static bool Shows(float alpha) { return alpha >= kLeastVisibleAlpha; }
+
     // ---- host input ----
     // Fingers (ids 0 and up) also appear in Input::touches; the mouse (-1) does not.
     static void PointerDown(int pointerId, Vector2 screenPos);

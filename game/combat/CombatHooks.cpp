@@ -7,8 +7,10 @@
 #include "game/combat/HasarVer.h"
 #include "game/player/Konusma.h"
 #include "game/player/OyuncuMekanikleriUI.h"
+#include "game/player/SlashEffectController.h"
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/VFXPool.h"
 #include "game/world/Yoldas.h"
 
 // Each call does its work only when its service is in the scene, as every caller expects.
@@ -43,16 +45,21 @@ engine::Color ExperienceColor() {
     return f ? f->expColor : engine::Color(1.f, 1.f, 1.f, 1.f);
 }
 
-void ShowEnemyDamage(HasarVer& enemy, float amount, bool isCritical) {
-    if (FeedbackManager* f = FeedbackManager::Instance.Get())
-        f->OnEnemyDamaged(enemy.transform().position() + engine::Vector3(0.f, 2.f, 0.f), amount, isCritical);
+bool ShowEnemyDamage(HasarVer& enemy, float amount, bool isCritical) {
+    FeedbackManager* f = FeedbackManager::Instance.Get();
+    if (f) f->OnEnemyDamaged(enemy.transform().position() + engine::Vector3(0.f, 2.f, 0.f), amount, isCritical);
+    return f != nullptr;
 }
 
 void OnPlayerDamaged(float damage, const engine::Vector3& hitPosition) {
     if (FeedbackManager* f = FeedbackManager::Instance.Get()) f->OnPlayerDamaged(damage, hitPosition);
 }
 
-void SpawnPlayerHitEffect(engine::Object&, const engine::Vector3&, const engine::Quaternion&) {}
+void SpawnPlayerHitEffect(engine::Object& player, const engine::Vector3& position, const engine::Quaternion& rotation) {
+    auto* slash = player.GetComponentInChildren<SlashEffectController>(true);
+    if (!slash || !slash->hitEffectTemplate.valid()) return;
+    if (VFXPool* pool = VFXPool::Instance()) pool->Spawn(slash->hitEffectTemplate, position, rotation, -1.f);
+}
 
 void PlayPlayerHurtVoice(engine::Object& player) {
     if (Konusma* voice = player.GetComponentInChildren<Konusma>(true)) voice->OynatHasarSesi();

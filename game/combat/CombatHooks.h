@@ -30,9 +30,11 @@ void ShowFloatingText(const engine::Vector3& worldPosition, const std::string& t
                       float duration, int fontSize, bool showShadow, float pixelOffset);
 // The feedback manager's experience colour (white without one).
 engine::Color ExperienceColor();
-void ShowEnemyDamage(HasarVer& enemy, float amount, bool isCritical);
+// The damage number through the feedback service; false without one.
+bool ShowEnemyDamage(HasarVer& enemy, float amount, bool isCritical);
 // The hit feedback on the player: effect at his body, damage number, flash.
 void OnPlayerDamaged(float damage, const engine::Vector3& hitPosition);
+// The player's own hit effect (his melee controller's template) from the effect pool, kept by the pool.
 void SpawnPlayerHitEffect(engine::Object& player, const engine::Vector3& position, const engine::Quaternion& rotation);
 void PlayPlayerHurtVoice(engine::Object& player);
 void OnQuestComplete(const std::string& questName, int gold, int experience);

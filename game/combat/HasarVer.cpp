@@ -28,9 +28,11 @@
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/QuestEvents.h"
 #include "game/TalentSystem/TalentManager.h"
+#include "game/combat/AlinanHasarHareket.h"
 #include "game/combat/BuyuluKuleSpawner.h"
 #include "game/combat/CombatHooks.h"
 #include "game/combat/EnemySkillController.h"
+#include "game/combat/FloatingTextPool.h"
 #include "game/combat/MobPool.h"
 #include "game/combat/Saldir.h"
 #include "game/combat/Spawner.h"
@@ -111,8 +113,11 @@ void HasarVer::OnEnable() {
         AllEnemies.emplace_back(this);
 
     if (uniqueId.empty()) uniqueId = GetRuntimeId();
-    if (InDungeon() && !uniqueId.empty() && DungeonStateManager::Instance->IsObjectStateSaved(uniqueId)) {
-        // Killed in this dungeon before its states were reset: it stays away.
+    // An enemy built with its scene is enabled before the dungeon states know that scene: the
+    // check then waits for the first frame, when they do.
+    DungeonStateManager* states = DungeonStateManager::Instance.Get();
+    olumKontroluBekliyor_ = states && states->enteredScene() != engine::SceneManager::GetActiveScene().name;
+    if (!olumKontroluBekliyor_ && KilledInThisDungeon()) {
         gameObject()->SetActive(false);
         return;
     }
@@ -124,8 +129,7 @@ void HasarVer::OnEnable() {
         if (e && e->isEndlessRunActive && e->hasRevealedRemainingEnemies) m->herYerdenGorunsunMu = true;
     }
 
-    for (engine::BoxCollider* box : GetComponentsInChildren<engine::BoxCollider>(true))
-        if (box->gameObject() != gameObject() && box->CompareTag("YardimciCollider")) box->SetEnabled(true);
+    SetHitCollidersEnabled(true);
     if (auto* cc = GetComponent<engine::CharacterController>()) cc->SetEnabled(true);
 
     if (useNewHealthBarSystem && !olduMu) combat_hooks::TrackEnemy(this);
@@ -200,7 +204,19 @@ void HasarVer::OnDestroy() {
 
 // ---------------------------------------------------------------- every frame
 
+bool HasarVer::KilledInThisDungeon() const {
+    // Killed in this dungeon before its states were reset: it stays away.
+    return InDungeon() && !uniqueId.empty() && DungeonStateManager::Instance->IsObjectStateSaved(uniqueId);
+}
+
 void HasarVer::Update() {
+    if (olumKontroluBekliyor_) {
+        olumKontroluBekliyor_ = false;
+        if (KilledInThisDungeon()) {
+            gameObject()->SetActive(false);
+            return;
+        }
+    }
     if (yeniDogusOlcegiBekliyor_) ApplySpawnScaling();
     float dt = engine::Time::deltaTime;
 
@@ -408,9 +424,8 @@ void HasarVer::OncePerEnemyRewards() {
     if (EndlessRunActive()) EndlessDungeonManager::Instance->NotifyEnemyKilled(isBoss);
     if (InDungeon() && !uniqueId.empty()) DungeonStateManager::Instance->SaveObjectState(uniqueId, "DEAD");
 
-    if (int n = transform().childCount(); n > 0)
-        if (auto* box = transform().GetChild(n - 1)->gameObject()->GetComponent<engine::BoxCollider>())
-            box->SetEnabled(false);
+    // The body keeps no hit collider: the ones the enable step switched on go off again.
+    SetHitCollidersEnabled(false);
 
     int x = TecrubeDegeri;
     TalentManager* talents = TalentManager::Instance.Get();
@@ -553,8 +568,35 @@ void HasarVer::CompleteDefeatQuest(const DTOGorev& row) {
 
 // ---------------------------------------------------------------- displays
 
+void HasarVer::SetHitCollidersEnabled(bool on) {
+    for (engine::BoxCollider* box : GetComponentsInChildren<engine::BoxCollider>(true))
+        if (box->gameObject() != gameObject() && box->CompareTag("YardimciCollider")) box->SetEnabled(on);
+}
+
 void HasarVer::OlusturAlinanHasarText(float alinanHasar, bool isCritical) {
-    combat_hooks::ShowEnemyDamage(*this, alinanHasar, isCritical);
+    if (combat_hooks::ShowEnemyDamage(*this, alinanHasar, isCritical)) return;
+    // Without the feedback service the number goes onto the enemy's own canvas.
+    engine::Object* canvas = DusmanCanvas.Get();
+    engine::Transform* parent = canvas ? &canvas->transform() : nullptr;
+    const std::string amount = fmt::format("{}", alinanHasar);
+    if (FloatingTextPool* pool = FloatingTextPool::Instance()) {
+        if (engine::Object* label = pool->GetFloatingText(amount, parent)) {
+            if (!label->GetComponent<AlinanHasarHareket>()) label->AddComponent<AlinanHasarHareket>();
+            pool->ReturnObjectDelayed(label, 1.f);
+        }
+        return;
+    }
+    engine::Log::Warning("⚠️ FloatingTextPool not found! Using slow Instantiate/Destroy method.");
+    if (!oyuncuMekanikleriUI) CachePlayer();
+    OyuncuMekanikleriUI* controller = oyuncuMekanikleriUI.Get();
+    if (!controller || !controller->DusmanAlinanHasarText.valid()) return;
+    engine::Object* label = engine::Instantiate(controller->DusmanAlinanHasarText, parent);
+    if (!label) return;
+    label->transform().SetLocalPosition(engine::Vec3::zero);
+    label->transform().SetLocalRotation(engine::Quat::identity);
+    label->transform().SetLocalScale(engine::Vector3(1.f));
+    if (auto* text = label->GetComponentInChildren<engine::Text>(true)) text->text = amount;
+    engine::Destroy(label, 1.f);
 }
 
 MapMarker2* HasarVer::EnsureMapMarker() {

@@ -110,6 +110,9 @@ public:
     void OnDestroy() override;
 
 private:
+    bool KilledInThisDungeon() const;
+    // The hit colliders that melee strikes look for ("YardimciCollider" boxes below the enemy).
+    void SetHitCollidersEnabled(bool on);
     void CachePlayer();
     void UpdateOlderBar();
     void DeathStep();
@@ -122,5 +125,6 @@ private:
 
     engine::Ref<MapMarker2> marker_;
     bool yeniDogusOlcegiBekliyor_ = false;
+    bool olumKontroluBekliyor_ = false;  // the dungeon-state check waits for the scene to be entered
     bool olumKaresiDonduruldu_ = false;  // the death pose is held (its clip frozen)
 };

@@ -37,7 +37,10 @@ const std::vector<std::string>* TowerNames(const S& s) {
 
 // The attack tutorial is started by the tutorial's trigger handler, which is not part of the
 // game yet: until it is, the bar reports it missing, as it does whenever the handler is absent.
-void TriggerAttackTutorial() {
+// The target is set every frame, so the bar says it once rather than flooding the log.
+void TriggerAttackTutorial(bool& reported) {
+    if (reported) return;
+    reported = true;
     engine::Log::Warning(
         "[TargetEnemyHealthBarUI] TutorialTriggerHandler.Instance is NULL! Cannot trigger attack tutorial.");
 }
@@ -78,7 +81,7 @@ void TargetEnemyHealthBarUI::SetTarget(HasarVer* hasarVer) {
     isVisible = true;
     RefreshHealth();
     RefreshName();
-    TriggerAttackTutorial();
+    TriggerAttackTutorial(tutorialHandlerReported_);
 
     const bool boss = IsBossTarget(*hasarVer);
     transform().SetLocalScale(boss ? engine::Vector3(1.5f, 1.5f, 1.f) : engine::Vector3(1.f));
@@ -93,12 +96,15 @@ void TargetEnemyHealthBarUI::ClearTarget() {
 void TargetEnemyHealthBarUI::RefreshHealth() {
     HasarVer* t = currentTarget.Get();
     if (!t) return;
+    // The killing blow takes the health below 0; the bar that slides out shows an empty bar.
+    const float health = std::max(t->Can, 0.f);
     if (auto* slider = healthSlider.Get()) {
         if (slider->maxValue() != t->azamiCan) slider->SetMaxValue(t->azamiCan);
-        slider->SetValueWithoutNotify(t->Can);
+        slider->SetValueWithoutNotify(health);
     }
-    if (auto* fill = fillImage.Get()) fill->color = healthColorGradient.Evaluate(t->azamiCan > 0.f ? t->Can / t->azamiCan : 0.f);
-    const int cur = static_cast<int>(t->Can), max = static_cast<int>(t->azamiCan);
+    if (auto* fill = fillImage.Get())
+        fill->color = healthColorGradient.Evaluate(t->azamiCan > 0.f ? health / t->azamiCan : 0.f);
+    const int cur = static_cast<int>(health), max = static_cast<int>(t->azamiCan);
     if (auto* label = healthText.Get(); label && (cur != shownCurrent_ || max != shownMax_)) {
         label->text = fmt::format("{0} / {1}", cur, max);
         shownCurrent_ = cur;

@@ -89,6 +89,7 @@ void DungeonStateManager::OnDestroy() {
 }
 
 void DungeonStateManager::OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode) {
+    _enteredScene = scene.name;
     if (!IsDungeonScene(scene.name)) {
         IsInDungeon = false;
         return;

@@ -36,6 +36,9 @@ public:
     void ForceResetAllDungeons();
 
     const std::string& currentDungeonPrefix() const { return _currentDungeonPrefix; }
+    // The scene whose entry rule ran last. Objects of a scene are built and enabled before the
+    // rule runs for it, so until it names their scene the dungeon flag still speaks of the last one.
+    const std::string& enteredScene() const { return _enteredScene; }
 
     // Runs the entry rule for a scene; called on every scene load.
     void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
@@ -45,5 +48,6 @@ public:
 
 private:
     std::string _currentDungeonPrefix;
+    std::string _enteredScene;
     int _sceneLoadedSubscription = 0;
 };

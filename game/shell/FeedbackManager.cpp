@@ -127,6 +127,12 @@ void FeedbackManager::Awake() {
     }
 }
 
+void FeedbackManager::Start() {
+    // The main camera may belong to an object built after this one in the same scene, which is
+    // only enabled after this component woke; by the first frame every camera of the scene is.
+    if (!mainCamera) mainCamera = engine::Camera::main();
+}
+
 void FeedbackManager::OnDestroy() {
     if (Instance.Get() == this) Instance.Reset();
 }

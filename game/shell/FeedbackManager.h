@@ -100,6 +100,7 @@ public:
     bool isSlowMotionActive = false;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

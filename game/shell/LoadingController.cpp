@@ -151,7 +151,6 @@ engine::Routine LoadingController::StartSceneLoadingProcessEnum() {
     SetActive(fadeInObject, false);
     co_await engine::WaitForSeconds(1.f);
     co_await LoadSceneEnum("MainMenu");
-    AnalyticsManager::LogEvent("loading_completed");
 }
 
 engine::Routine LoadingController::LoadSceneEnum(std::string sceneName) {
@@ -171,6 +170,9 @@ engine::Routine LoadingController::LoadSceneEnum(std::string sceneName) {
             co_await engine::WaitForSeconds(1.f);
             SetActive(fadeOutObject, true);
             co_await engine::WaitForSeconds(2.f);
+            // Activating the menu unloads this scene and ends this routine with it, so the boot
+            // reports its end before it lets the menu in.
+            AnalyticsManager::LogEvent("loading_completed");
             op->allowSceneActivation = true;
             co_await engine::WaitFor(op);
             co_await engine::NextFrame();

@@ -1,4 +1,7 @@
 // The character controller: sliding, steps, slopes, ceilings, teleports.
+#include <algorithm>
+#include <cmath>
+
 #include "tests/engine/physics/PhysicsScene.h"
 
 using namespace engine;
@@ -168,4 +171,30 @@ TEST_F(ControllerTest, ControllersBlockEachOtherButNotThemselves) {
     float gap = b->transform().position().x - a->transform().position().x;
     EXPECT_NEAR(gap, 1.f + kRest, 0.02f) << "a walked up to b; its own hand did not stop it";
     EXPECT_NEAR(b->transform().position().x, 3.f, 1e-4f) << "b is not pushed";
+}
+
+// A body standing still that something (moved by code, as a navigation agent moves an enemy) walks
+// into keeps its place, also while it is turned every frame; one placed elsewhere by code still
+// gets out of what it is put into.
+TEST_F(ControllerTest, AStandingBodyIsNotShovedByWhatWalksIntoItEvenWhileItTurns) {
+    auto* hero = Controller("hero", {0, kRest, 0});
+    Walk(hero, {0, 0, 0}, 0.1);
+    const Vector3 standing = hero->transform().position();
+    BoxCollider* body = Box("Wolf", {3, 1, 0}, {1.2f, 2, 1.2f});
+    for (int i = 0; i < 60; ++i) {
+        // The box slides in from the side until it overlaps the hero by half a metre.
+        Vector3 p = body->transform().position();
+        p.x = std::max(p.x - 0.1f, 0.6f);
+        body->transform().SetPosition(p);
+        hero->transform().SetRotation(Quat::Euler(0, static_cast<float>(i) * 3.f, 0));
+        Step();
+        hero->Move(Vector3(0, -2, 0) * Time::deltaTime);
+    }
+    Vector3 moved = hero->transform().position() - standing;
+    moved.y = 0.f;
+    EXPECT_LT(Vec3::Magnitude(moved), 1e-3f);
+
+    hero->transform().SetPosition({0.3f, kRest, 0});  // put into the box by code
+    Walk(hero, {0, 0, 0}, 0.1);
+    EXPECT_GT(std::fabs(hero->transform().position().x - 0.6f), 0.6f + 0.5f - 0.01f) << "a teleport still gets out";
 }

@@ -125,6 +125,10 @@ TEST_F(Widgets, VisibleTextsSkipWhatAPlayerCannotSee) {
     Object* halfPanel = MakeRect(canvas, "Toast", 0, 0, 1920, 1080);
     halfPanel->AddComponent<CanvasGroup>()->alpha = 0.5f;
     addText(halfPanel, "ToastText", "Saved", 100, 300);
+    addText(halfPanel, "Faint", "faint", 100, 350)->color.a = 0.003f;  // half of it draws nothing
+    Object* fadeTail = MakeRect(canvas, "TargetBar", 0, 0, 1920, 1080);
+    fadeTail->AddComponent<CanvasGroup>()->alpha = 2.8e-45f;  // the endless tail of an eased fade
+    addText(fadeTail, "TargetName", "Wolf", 100, 400);
     addText(canvas, "Clear", "invisible ink", 300, 10)->color = Colors::clear;
     addText(canvas, "Off", "disabled", 500, 10)->SetEnabled(false);
     addText(canvas, "Empty", "<b></b>", 700, 10);

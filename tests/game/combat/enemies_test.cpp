@@ -3,6 +3,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/store/Stores.h"
 #include "game/TalentSystem/TalentManager.h"
@@ -15,6 +16,7 @@
 #include "game/combat/SpawnerManager.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
+#include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -549,6 +551,52 @@ TEST_F(Enemies, TheHelpOptionsOpenTheirHudPanels) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Scenes built in code: "Crypt" (a dungeon) holds one enemy placed directly in it, with a fixed id.
+struct CryptSource : engine::SceneSource {
+    engine::Ref<HasarVer> enemy;
+    bool Exists(const std::string&) const override { return true; }
+    std::shared_ptr<void> Prepare(const std::string& name, std::string&) override {
+        return std::make_shared<std::string>(name);
+    }
+    bool Instantiate(const std::shared_ptr<void>& prepared, std::string&) override {
+        if (*std::static_pointer_cast<std::string>(prepared) != "Crypt") return true;
+        engine::Object* e = engine::Object::Create("Skeleton");
+        e->tag = "Skeleton";
+        auto* h = e->AddComponent<HasarVer>();
+        h->uniqueId = "Crypt_Skeleton";
+        h->Can = h->azamiCan = 100.f;
+        enemy = h;
+        return true;
+    }
+};
+
+TEST_F(Enemies, AnEnemyPlacedInADungeonStaysDeadWhenTheDungeonIsEnteredAgain) {
+    auto source = std::make_shared<CryptSource>();
+    engine::SceneManager::SetSource(source);
+    DungeonStateManager::Initialize();
+    engine::SceneManager::LoadScene("Realm1");  // where the hero comes from
+    Step();
+    engine::SceneManager::LoadScene("Crypt");
+    Step();
+    ASSERT_TRUE(source->enemy && source->enemy->gameObject()->activeSelf());
+    source->enemy->Can = 0.f;
+    Frames(3);
+    ASSERT_TRUE(source->enemy->olduMu);
+
+    engine::SceneManager::LoadScene("Realm1");
+    Step();
+    engine::SceneManager::LoadScene("Crypt");
+    Step();
+    ASSERT_TRUE(source->enemy);
+    EXPECT_FALSE(source->enemy->gameObject()->activeSelf());
+    EXPECT_FALSE(source->enemy->olduMu);  // not killed again: it never came back
+    engine::SceneManager::SetSource(nullptr);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the first frame, and a dungeon remembering its dead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/OyuncuHasarAl.h"
 #include "game/combat/Spawner.h"
@@ -53,16 +56,22 @@ protected:
     }
 };
 
-TEST_F(EnemyScenes, TheRealmHasALoneEnemyAtTheStartAPairBeyondItAndMoreFurtherOut) {
+TEST_F(EnemyScenes, TheRealmStartsOutOfReachOfEveryEnemyWithALoneOneAheadAndAPairBeyond) {
     engine::Log::Clear();
     DungeonStateManager::Initialize();
     ASSERT_TRUE(engine::SceneManager::LoadScene("Realm1"));
     Frames(1);
     EXPECT_EQ(ErrorsLogged(), 0);
-    const engine::Vector3 start{-821.f, 16.f, 816.f};
-    EXPECT_EQ(Count(start, 6.f).near, 1);   // the one to fight first, alone
-    EXPECT_EQ(Count(start, 25.f).near, 1);  // nothing else within chase distance
-    Census c = Count(start, 40.f);
+    // The spawn point and the village's respawn points: nothing within chase distance of them.
+    for (const engine::Vector3 at : {engine::Vector3{-821.f, 16.f, 816.f}, engine::Vector3{-816.f, 17.f, 813.f},
+                                     engine::Vector3{-805.f, 17.f, 800.f}}) {
+        SCOPED_TRACE(at.z);
+        EXPECT_EQ(Count(at, 26.f).near, 0);
+    }
+    Spawner* lone = SpawnerNamed("Wolf_Yalniz");
+    ASSERT_TRUE(lone && lone->moblar.size() == 1 && lone->moblar[0]);
+    EXPECT_EQ(Count(lone->moblar[0]->transform().position(), 25.f).near, 1);  // alone where it waits
+    Census c = Count({-821.f, 16.f, 816.f}, 40.f);
     EXPECT_EQ(c.near, 3);
     EXPECT_GT(c.total, 10);
     EXPECT_EQ(c.offMesh, 0);
@@ -125,14 +134,29 @@ TEST_F(EnemyScenes, AnEnemyKilledInTheDungeonStaysAwayUntilTheDungeonResets) {
     }
 }
 
-TEST_F(EnemyScenes, TheFirstWolfKeepsBitingAHeroWhoStandsStill) {
-    EnterRealm();
-    Spawner* s = SpawnerNamed("Wolf_Yalniz");
-    ASSERT_TRUE(s && s->moblar.size() == 1 && s->moblar[0]);
-    auto* hit = s->moblar[0]->GetComponent<OyuncuHasarAl>();
+// The hero stands still a little inside the lone wolf's chase distance; the wolf runs in and bites.
+class WolfArrives : public EnemyScenes {
+protected:
+    void SetUp() override {
+        EnemyScenes::SetUp();
+        EnterRealm();
+        Spawner* s = SpawnerNamed("Wolf_Yalniz");
+        ASSERT_TRUE(s && s->moblar.size() == 1 && s->moblar[0]);
+        wolf = s->moblar[0];
+        hero = GameManager::Instance->oyuncu.Get();
+        ASSERT_NE(hero, nullptr);
+        hero->transform().SetPosition(wolf->transform().position() + engine::Vector3(0.f, 0.f, -15.f));
+        Frames(2);
+    }
+    engine::Object* wolf = nullptr;
+    engine::Object* hero = nullptr;
+};
+
+TEST_F(WolfArrives, AndKeepsBitingAHeroWhoStandsStill) {
+    auto* hit = wolf->GetComponent<OyuncuHasarAl>();
     int swings = 0;
     bool landed = false;
-    for (int i = 0; i < 10 * 60; ++i) {
+    for (int i = 0; i < 12 * 60; ++i) {
         Step();
         if (hit->saldirilanKisiHasarAldiMi && !landed) ++swings;
         landed = hit->saldirilanKisiHasarAldiMi;
@@ -140,6 +164,40 @@ TEST_F(EnemyScenes, TheFirstWolfKeepsBitingAHeroWhoStandsStill) {
     // It runs in, stands within reach and lands a swing every attack clip plus pause (about 4 s),
     // instead of sliding back to the edge of its reach after the first.
     EXPECT_GE(swings, 2);
+}
+
+TEST_F(WolfArrives, WithoutShovingTheHero) {
+    const engine::Vector3 standing = hero->transform().position();
+    float closest = 1e9f, drift = 0.f;
+    for (int i = 0; i < 6 * 60; ++i) {
+        Step();
+        closest = std::min(closest, engine::Vec3::Distance(wolf->transform().position(), hero->transform().position()));
+        engine::Vector3 d = hero->transform().position() - standing;
+        d.y = 0.f;
+        drift = std::max(drift, engine::Vec3::Magnitude(d));
+    }
+    EXPECT_LT(closest, 2.5f);  // it did come up to him
+    EXPECT_LT(drift, 0.05f);
+}
+
+TEST_F(EnemyScenes, AKilledEnemyKeepsNoHitCollider) {
+    EnterRealm();
+    Spawner* s = SpawnerNamed("Wolf_Yalniz");
+    ASSERT_TRUE(s && s->moblar.size() == 1 && s->moblar[0]);
+    engine::Object* wolf = s->moblar[0];
+    auto hitColliders = [&] {
+        std::vector<engine::BoxCollider*> out;
+        for (engine::BoxCollider* box : wolf->GetComponentsInChildren<engine::BoxCollider>(true))
+            if (box->CompareTag("YardimciCollider")) out.push_back(box);
+        return out;
+    };
+    ASSERT_FALSE(hitColliders().empty());
+    for (engine::BoxCollider* box : hitColliders()) EXPECT_TRUE(box->enabled());
+    auto* health = wolf->GetComponent<HasarVer>();
+    health->Can = 0.f;
+    Frames(3);
+    ASSERT_TRUE(health->olduMu);
+    for (engine::BoxCollider* box : hitColliders()) EXPECT_FALSE(box->enabled()) << box->gameObject()->name;
 }
 
 }  // namespace

@@ -207,3 +207,17 @@ TEST_F(FeedbackTest, PlayerHitShakeFollowsGameTime) {
     RunFor(1.0);
     EXPECT_EQ(camera->transform().position(), Vector3(0.f)) << "the shake ends where it began";
 }
+
+// In a scene the HUD may be built before the camera: the service finds the camera by its first frame.
+TEST_F(FeedbackWorld, AServiceBuiltBeforeTheCameraShowsTextsFromItsFirstFrame) {
+    camera->SetEnabled(false);  // not yet woken, as a camera built after the HUD
+    FloatingTextPool* pool = MakeTextPool();
+    FeedbackManager* fm = MakeFeedback(pool);
+    camera->SetEnabled(true);
+    Step();
+    engine::Log::Clear();
+    fm->OnEnemyDamaged(kInFront, 12.f, false);
+    EXPECT_FALSE(LogHas("Main camera bulunamadı"));
+    ASSERT_EQ(ActiveTexts(canvas).size(), 1u);
+    EXPECT_EQ(ActiveTexts(canvas)[0]->text, "-12");
+}

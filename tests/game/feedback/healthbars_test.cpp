@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/combat/EnemyHealthBarManager.h"
 #include "game/combat/EnemyHealthBarUI.h"
 #include "game/combat/HasarVer.h"
@@ -172,4 +173,24 @@ TEST_F(TargetBarTest, SlidesInAndOutInGameTime) {
     EXPECT_FALSE(bar->IsVisible());
     RunFor(1.0);
     EXPECT_NEAR(bar->transform().localPosition().y, 500.f, 0.2f);
+}
+
+TEST_F(TargetBarTest, AKilledTargetShowsAnEmptyBarAndTheMissingTutorialIsReportedOnce) {
+    auto* label = Build<engine::Text>("Value", {}, &canvas->transform());
+    auto* bar = Build<TargetEnemyHealthBarUI>(
+        "TargetBar", [&](TargetEnemyHealthBarUI& b) { b.healthText = label; }, &canvas->transform());
+    HasarVer* e = Enemy({0, 0, 5});
+    Step();
+    e->azamiCan = 120.f;
+    e->Can = -7.f;  // the killing blow overshoots
+    engine::Log::Clear();
+    for (int i = 0; i < 60; ++i) {  // set every frame while he fights it
+        bar->SetTarget(e);
+        Step();
+    }
+    EXPECT_EQ(label->text, "0 / 120");
+    int reports = 0;
+    for (const auto& entry : engine::Log::Entries())
+        if (entry.text.find("TutorialTriggerHandler.Instance is NULL") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/combat/CombatHooks.h"
 #include "game/combat/HitEffectPool.h"
+#include "game/player/SlashEffectController.h"
 #include "game/shell/VFXPool.h"
 #include "tests/game/feedback/FeedbackWorld.h"
 
@@ -158,4 +162,21 @@ TEST_F(PoolsTest, TextPoolWithoutTemplateHandsOutNothing) {
     FloatingTextPool* pool = Build<FloatingTextPool>("Empty");
     EXPECT_EQ(pool->GetObject(), nullptr);
     EXPECT_TRUE(LogHas("[FloatingTextPool]"));
+}
+
+// An enemy's hit on the hero shows the hero's own melee hit effect, from the effect pool.
+TEST_F(PoolsTest, TheHerosHitEffectComesFromTheEffectPool) {
+    Object* hero = Object::Create("Player");
+    combat_hooks::SpawnPlayerHitEffect(*hero, {1, 1, 1}, kNoTurn);  // nothing to show, nothing made
+    VFXPool* pool = VFXPool::Instance();
+    EXPECT_EQ(pool->CreatedCount(), 0);
+
+    hero->AddComponent<SlashEffectController>()->hitEffectTemplate = kSpark;
+    Frames(2);  // the controller may keep a few ready in the pool
+    const int free = pool->FreeCount(kSpark);
+    combat_hooks::SpawnPlayerHitEffect(*hero, {1, 2, 3}, kNoTurn);
+    EXPECT_GE(pool->CreatedCount(), 1);
+    EXPECT_EQ(pool->FreeCount(kSpark), std::max(free - 1, 0));
+    RunFor(1.3);  // back when its particles have ended
+    EXPECT_EQ(pool->FreeCount(kSpark), std::max(free, 1));
 }
