@@ -98,7 +98,7 @@ TEST_F(BootMenuTest, FirstStartWithASilentAnalyticsCheckReachesTheMenuAndWaitsFo
     EXPECT_TRUE(EventNames().empty()) << "the facade never became ready, so every event is dropped";
 }
 
-TEST_F(BootMenuTest, ARunWhoseCheckSucceedsRecordsTheMenuFirstAndStartsTheAdsFourSecondsLater) {
+TEST_F(BootMenuTest, ARunWhoseCheckSucceedsRecordsTheEndOfTheBootThenTheMenuAndStartsTheAdsFourSecondsLater) {
     ConsentGivenBefore();
     PlainStore::SetString("DilSecenegi", "ENGLISH");
     engine::Analytics::SetCheckScript({});
@@ -106,9 +106,11 @@ TEST_F(BootMenuTest, ARunWhoseCheckSucceedsRecordsTheMenuFirstAndStartsTheAdsFou
     ASSERT_TRUE(RunUntilScene("MainMenu", 8));
     Frames(1);
 
+    // The boot reports its end just before it lets the menu in; the launch event came too early.
     auto events = EventNames();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "main_menu_loaded");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "loading_completed");
+    EXPECT_EQ(events[1], "main_menu_loaded");
     EXPECT_TRUE(engine::Analytics::collectionEnabled());
     bool versionSet = false;
     for (auto& r : engine::Analytics::Records())
