@@ -206,7 +206,7 @@ bool App::Start(std::string& error) {
         if (hasScript_) script_.ApplyHeader();
     });
     if (!booted) {
-        error = "the game's content could not be loaded";
+        error = "the game could not start (see above)";
         return false;
     }
     if (!hasScript_) scriptEnded_ = true;
@@ -303,7 +303,7 @@ int App::Finish() {
     if (o_.dump && exitCode_ == 0) Dump(std::cout);
     recorder_.Close();
     engine::Runtime::Get().SendApplicationQuit();
-    return exitCode_;
+    return ExitStatus(exitCode_);
 }
 
 int App::Run() {

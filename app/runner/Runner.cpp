@@ -1,8 +1,10 @@
 #include "app/runner/Runner.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -16,6 +18,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Files.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 
@@ -27,7 +31,7 @@ const char* kUsage =
     "  --headless        run without a window (the only mode of this executable)\n"
     "  --seconds S       stop after S simulated seconds (default 10 without a script)\n"
     "  --data-dir D      keep saves in D (else ASHGROVE_DATA_DIR, else $XDG_DATA_HOME/ashgrove)\n"
-    "  --fresh           empty the data folder first\n"
+    "  --fresh           delete the game's own files in the data folder first\n"
     "  --lang NAME       play in this language (ENGLISH, TURKISH, ...)\n"
     "  --script FILE     play an input journal (see README)\n"
     "  --dump            print what a player would see at the end\n"
@@ -40,7 +44,7 @@ const char* kDesktopUsage =
     "  --seconds S       stop after S seconds (after the script, if one is played); default: until\n"
     "                    the window is closed\n"
     "  --data-dir D      keep saves in D (else ASHGROVE_DATA_DIR, else $XDG_DATA_HOME/ashgrove)\n"
-    "  --fresh           empty the data folder first\n"
+    "  --fresh           delete the game's own files in the data folder first\n"
     "  --lang NAME       play in this language (ENGLISH, TURKISH, ...)\n"
     "  --script FILE     play an input journal in the window (see README)\n"
     "  --record FILE     write what you do as an input journal that --script replays\n"
@@ -67,34 +71,72 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error, bool deskt
                 return false;
             }
             out = argv[++i];
+            if (out.empty()) {
+                error = a + " needs a value that is not empty";
+                return false;
+            }
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--dump") o.dump = true;
-        else if (a == "--fresh") o.fresh = true;
-        else if (a == "--help" || a == "-h") { std::fputs(Usage(desktop), stdout); std::exit(0); }
-        else if (a == "--seconds") { if (!next(v)) return false; o.seconds = std::atof(v.c_str()); }
-        else if (a == "--data-dir") { if (!next(o.dataDir)) return false; }
-        else if (a == "--lang") { if (!next(o.lang)) return false; }
-        else if (a == "--script") { if (!next(o.script)) return false; }
-        else if (a == "--seed") { if (!next(v)) return false; o.seed = std::strtoull(v.c_str(), nullptr, 10); }
-        else if (desktop && a == "--record") { if (!next(o.record)) return false; }
-        else if (desktop && a == "--screenshot") { if (!next(o.screenshot)) return false; }
-        else { error = "unknown option " + a; return false; }
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dump") {
+            o.dump = true;
+        } else if (a == "--fresh") {
+            o.fresh = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(Usage(desktop), stdout);
+            std::exit(0);
+        } else if (a == "--seconds") {
+            if (!next(v)) return false;
+            if (!ParseSeconds(v, o.seconds, error)) {
+                error = "--seconds " + v + ": " + error;
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!next(o.dataDir)) return false;
+        } else if (a == "--lang") {
+            if (!next(o.lang)) return false;
+        } else if (a == "--script") {
+            if (!next(o.script)) return false;
+        } else if (a == "--seed") {
+            if (!next(v)) return false;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                error = "--seed " + v + ": not a whole number from 0 to 18446744073709551615";
+                return false;
+            }
+        } else if (desktop && a == "--record") {
+            if (!next(o.record)) return false;
+        } else if (desktop && a == "--screenshot") {
+            if (!next(o.screenshot)) return false;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
     }
     return true;
 }
 
 bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
-    if (!o.dataDir.empty()) {
-        if (o.fresh) {
-            std::error_code ec;
-            std::filesystem::remove_all(o.dataDir, ec);
-        }
-        engine::Paths::SetPersistentData(o.dataDir);
-    }
+    if (!o.dataDir.empty()) engine::Paths::SetPersistentData(o.dataDir);
     engine::Log::SetEcho(true, engine::LogLevel::Error);
+    const std::string dir = engine::Paths::PersistentData();
+    // Taken before anything is deleted or read: a second copy must not touch a folder in use.
+    std::string why;
+    switch (engine::DataFolder::Lock(dir, why)) {
+        case engine::DataFolder::LockResult::Held:
+            break;
+        case engine::DataFolder::LockResult::InUse:
+            std::cerr << "ashgrove: " << why << "\n";
+            return false;
+        case engine::DataFolder::LockResult::Unavailable:
+            engine::Log::Warning("[Runner] The data folder cannot be locked (" + why + "); saves will fail");
+            break;
+    }
+    if (o.fresh) engine::DataFolder::RemoveOwnFiles(dir);
+    // Files on disk carry real times, whatever clock a script sets for the game.
+    engine::DataFolder::RemoveStaleTemporaries(dir, static_cast<double>(std::time(nullptr)));
     RegisterPlayerDump();
     RegisterQuestDump();
     engine::Random::InitState(o.seed);
@@ -104,6 +146,32 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     if (beforeScenes) beforeScenes();
     if (!engine::Content::Install()) return false;
     return engine::SceneManager::LoadScene(0);
+}
+
+int ExitStatus(int rc) {
+    if (!engine::DataFolder::LastSaveFailed()) return rc;
+    for (const std::string& failing : engine::DataFolder::FailingSaves())
+        std::cerr << "ashgrove: the last save failed: " << failing << "\n";
+    return rc != 0 ? rc : kSaveFailedStatus;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds, std::string& error) {
+    double s = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), s);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(s)) {
+        error = "not a number of seconds";
+        return false;
+    }
+    if (s < 0) {
+        error = "a time is 0 or more seconds";
+        return false;
+    }
+    if (s > kMaxSeconds) {
+        error = "more than " + std::to_string(static_cast<long long>(kMaxSeconds)) + " seconds, past the frame counter";
+        return false;
+    }
+    seconds = s;
+    return true;
 }
 
 void Dump(std::ostream& out) {
@@ -125,6 +193,10 @@ int RunHeadless(const Options& o) {
         }
     }
     if (!Boot(o, [&] { script.ApplyHeader(); })) return 2;
+    if (SecondsToRun(o) + script.seconds() > kMaxSeconds) {
+        std::cerr << "ashgrove: the script and --seconds together run past the frame counter\n";
+        return 2;
+    }
 
     int rc = 0;
     for (int frames; (frames = script.Advance()) > 0;) RunFrames(frames);
@@ -137,7 +209,7 @@ int RunHeadless(const Options& o) {
     if (rc == 0) RunFrames(FramesFor(SecondsToRun(o)));
     if (o.dump && rc == 0) Dump(std::cout);
     engine::Runtime::Get().SendApplicationQuit();
-    return rc;
+    return ExitStatus(rc);
 }
 
 int RunnerMain(int argc, char** argv) {

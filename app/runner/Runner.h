@@ -21,9 +21,23 @@ struct Options {
 bool ParseArgs(int argc, char** argv, Options& o, std::string& error, bool desktop = false);
 const char* Usage(bool desktop = false);
 
-// Data folder, seed, stores and language, then `beforeScenes` (a script's header), the content and
-// the first scene. False when the content or the first scene cannot be loaded.
+// Data folder (its lock, --fresh, the temporary files of interrupted saves), seed, stores and
+// language, then `beforeScenes` (a script's header), the content and the first scene. False when
+// another copy of the game holds the data folder (said on stderr), or when the content or the
+// first scene cannot be loaded.
 bool Boot(const Options& o, const std::function<void()>& beforeScenes = {});
+
+// The status a run ends with, given the one it would have: when the last save of any of the
+// game's files failed, that is said on stderr and the status is kSaveFailedStatus (unless it was
+// already non-zero). Call after the quit notice, which saves what is left.
+inline constexpr int kSaveFailedStatus = 3;
+int ExitStatus(int rc);
+
+// The longest run a time may ask for: its frames must fit the frame count `wait` uses.
+inline constexpr double kMaxSeconds = 2147483647.0 / 60.0 - 1.0;
+// A number of seconds given on the command line or in a script: finite, 0 or more, at most
+// kMaxSeconds. False with `error` saying what is wrong.
+bool ParseSeconds(const std::string& text, double& seconds, std::string& error);
 
 // What a player would see (--dump).
 void Dump(std::ostream& out);

@@ -1,5 +1,7 @@
 #include "app/runner/Script.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchControls.h"
+#include "engine/store/Files.h"
 #include "engine/store/Paths.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
@@ -37,6 +40,117 @@ std::string Rest(std::istringstream& in) {
 }
 
 bool IsHeaderCommand(const std::string& cmd) { return cmd == "screen" || cmd == "clock"; }
+
+std::vector<std::string> Words(std::istringstream& in) {
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool IsNumber(const std::string& text) {
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(v);
+}
+
+bool IsWholeNumber(const std::string& text, int low) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size() && v >= low;
+}
+
+// The touch controls a script can hold: the joystick and the camera's touch pad (by either name).
+bool IsControl(const std::string& name) { return name == "Joystick" || name == "Touchpad" || name == "Touchpad1"; }
+
+// Checks one line before anything runs, so a script never fails half-way for a typing error, and
+// adds the seconds it waits to `seconds`. False with `error` naming what is wrong.
+bool CheckLine(const std::string& line, double& seconds, std::string& error) {
+    std::istringstream ls(line);
+    std::string cmd;
+    if (!(ls >> cmd) || cmd[0] == '#') return true;
+    std::istringstream restStream(line.substr(line.find(cmd) + cmd.size()));
+    const std::string rest = Rest(restStream);
+    std::vector<std::string> w = Words(ls);
+    auto needs = [&](size_t low, size_t high, const char* what) {
+        if (w.size() >= low && w.size() <= high) return true;
+        error = cmd + " needs " + what;
+        return false;
+    };
+    auto numbers = [&](size_t from, size_t to, const char* what) {
+        for (size_t i = from; i < to && i < w.size(); ++i)
+            if (!IsNumber(w[i])) {
+                error = cmd + ": " + w[i] + " is not " + what;
+                return false;
+            }
+        return true;
+    };
+    auto time = [&](const std::string& text) {
+        double s = 0;
+        std::string why;
+        if (!ParseSeconds(text, s, why)) {
+            error = cmd + " " + text + ": " + why;
+            return false;
+        }
+        seconds += s;
+        return true;
+    };
+    auto control = [&](const std::string& name) {
+        if (IsControl(name)) return true;
+        error = cmd + ": unknown control " + name + " (Joystick, Touchpad or Touchpad1)";
+        return false;
+    };
+    auto key = [&](const std::string& name) {
+        if (engine::KeyCodeFromName(name) != engine::KeyCode::None) return true;
+        error = cmd + ": unknown key " + name;
+        return false;
+    };
+    if (cmd == "wait") return needs(1, 1, "a number of seconds") && time(w[0]);
+    if (cmd == "click") {
+        if (!rest.empty()) return true;
+        error = "click needs a label or a path";
+        return false;
+    }
+    if (cmd == "tap") return needs(2, 2, "a screen point") && numbers(0, 2, "a coordinate");
+    if (cmd == "axis")
+        return needs(4, 4, "a control, two values and a number of seconds") && control(w[0]) &&
+               numbers(1, 3, "an axis value") && time(w[3]);
+    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return key(rest);
+    if (cmd == "expect") {
+        if (w.empty() || (w[0] != "scene" && w[0] != "text" && w[0] != "log" && w[0] != "file" && w[0] != "dump")) {
+            error = "expect needs scene, text, log, file or dump";
+            return false;
+        }
+        if (w.size() >= 2) return true;
+        error = "expect " + w[0] + " needs what to look for";
+        return false;
+    }
+    if (cmd == "dump") return needs(0, 0, "nothing after it");
+    if (cmd == "down" || cmd == "move" || cmd == "up") {
+        if (!needs(2, 3, "a screen point and an optional finger id") || !numbers(0, 2, "a coordinate")) return false;
+        if (w.size() < 3 || IsWholeNumber(w[2], 0)) return true;
+        error = cmd + ": a finger id is a whole number, 0 or more";
+        return false;
+    }
+    if (cmd == "hold")
+        return needs(3, 3, "a control and two values") && control(w[0]) && numbers(1, 3, "an axis value");
+    if (cmd == "release") return needs(1, 1, "a control") && control(w[0]);
+    if (cmd == "screen") {
+        if (needs(2, 2, "a width and a height") && IsWholeNumber(w[0], 1) && IsWholeNumber(w[1], 1)) return true;
+        error = "screen needs a width and a height above 0";
+        return false;
+    }
+    if (cmd == "clock") {
+        engine::DateTime t;
+        if (w.empty() || w.size() > 2 || !engine::DateTime::TryParse(w[0], t) ||
+            (w.size() == 2 && !IsWholeNumber(w[1], -86400))) {
+            error = "clock needs a time as yyyy-MM-ddTHH:mm:ssZ and an optional offset in seconds";
+            return false;
+        }
+        return true;
+    }
+    error = "unknown command " + cmd;
+    return false;
+}
 
 }  // namespace
 
@@ -141,14 +255,30 @@ bool ExecuteInstant(const std::string& line, std::string& error) {
 }
 
 bool Script::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open script " + path;
+    std::string text;
+    if (!engine::Files::IsRegularFile(path) || !engine::Files::ReadAll(path, text)) {
+        error = engine::Files::Exists(path) ? "the script " + path + " is not a readable file"
+                                            : "cannot open script " + path;
         return false;
     }
-    lines_.clear();
-    std::string line;
-    while (std::getline(in, line)) lines_.push_back(line);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    double seconds = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        std::string why;
+        if (!CheckLine(line, seconds, why)) {
+            error = path + ": script line " + std::to_string(lines.size()) + ": " + why;
+            return false;
+        }
+        if (seconds > kMaxSeconds) {
+            error = path + ": script line " + std::to_string(lines.size()) + ": the script runs past the frame counter";
+            return false;
+        }
+    }
+    lines_ = std::move(lines);
+    seconds_ = seconds;
     next_ = 0;
     stages_.clear();
     return true;

@@ -42,7 +42,11 @@ bool ExecuteInstant(const std::string& line, std::string& error);
 
 class Script {
 public:
+    // Reads and checks every line: a malformed line, an unknown command, control or key, or waits
+    // past the frame counter fail the load with the line named, and nothing runs.
     bool Load(const std::string& path, std::string& error);
+    // The seconds the loaded script waits in all.
+    double seconds() const { return seconds_; }
     // Applies the leading `screen` and `clock` lines (call before the game boots).
     void ApplyHeader();
     // Carries out commands until one needs frames: returns how many frames to run before the next
@@ -61,6 +65,7 @@ private:
     };
     int Fail(int line, const std::string& what);
     std::vector<std::string> lines_;
+    double seconds_ = 0;
     size_t next_ = 0;
     std::deque<Stage> stages_;
     std::string failure_;

@@ -7,10 +7,13 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/services/ServiceClock.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Paths.h"
 
 namespace engine {
 namespace {
+
+[[maybe_unused]] const bool kFileRegistered = DataFolder::RegisterOwnFile("analytics.jsonl");
 
 struct State {
     DependencyCheckScript script;

@@ -12,10 +12,13 @@ namespace engine::Files {
 // left as it was, the reason is logged (and put in *error) and the result is false.
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// The whole content of a regular file; false (and `out` empty) when it is missing or unreadable.
+// The whole content of a regular file; false (and `out` empty) when it is missing, unreadable or
+// not a regular file (a FIFO or a device is never opened, so the call cannot hang on one).
 bool ReadAll(const std::string& path, std::string& out);
 
 bool Exists(const std::string& path);
+// A regular file, or a link to one.
+bool IsRegularFile(const std::string& path);
 
 // True when nothing is left at `path` afterwards (deleted, or it was never there); false, with a
 // logged error, when the delete fails.
@@ -25,5 +28,8 @@ bool Remove(const std::string& path);
 // engine::Clock) next to itself, adding "-1", "-2"... when that name is taken, so an earlier kept
 // file is never replaced. Returns the new path, or an empty text (logged) when it failed.
 std::string MoveAside(const std::string& path);
+// Keeps a copy of `bytes` (what was read from `path`) under the same kind of name, leaving `path`
+// itself in place. Returns the copy's path, or an empty text (logged) when it could not be written.
+std::string CopyAside(const std::string& path, std::string_view bytes);
 
 }  // namespace engine::Files

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
 
@@ -240,6 +241,7 @@ public:
         if (protectFile_) {
             Log::Error(tag_ + " Not saving: " + path_ +
                        " could not be kept aside and is not overwritten; changes stay in memory");
+            DataFolder::ReportSave(fileName_, false, "the unusable file could not be kept aside");
             return false;
         }
         std::string text, why;
@@ -250,9 +252,11 @@ public:
         }
         if (why.empty() && Files::WriteAtomic(path_, text, &why)) {
             dirty_ = false;
+            DataFolder::ReportSave(fileName_, true);
             return true;
         }
         Log::Error(tag_ + " Could not save " + path_ + " (" + why + "); changes stay in memory");
+        DataFolder::ReportSave(fileName_, false, why);
         return false;
     }
 
@@ -352,13 +356,17 @@ private:
         if (!Files::Exists(path_)) return;
 
         std::string text, why;
-        if (!Files::ReadAll(path_, text)) {
+        if (!Files::IsRegularFile(path_)) {
+            why = "it is not a regular file";  // never opened: a FIFO or a device would hang the read
+        } else if (!Files::ReadAll(path_, text)) {
             why = "it cannot be read";
         } else {
             Map fresh;
-            if (Decode(text, fresh, why)) {
+            std::vector<std::string> dropped;
+            if (Decode(text, fresh, dropped, why)) {
                 values_ = std::move(fresh);
                 for (const auto& e : values_) added_.push_back(&e);
+                if (!dropped.empty()) KeepReadableKeys(text, dropped);
                 return;
             }
         }
@@ -372,6 +380,24 @@ private:
             Log::Error(tag_ + " " + path_ + " is unusable (" + why + "); kept it as " + aside +
                        " and started from defaults");
         }
+    }
+
+    // The file parsed but some values could not be used: those are dropped, the original is kept
+    // aside once as it was, and the readable rest is written back at once, so the next start reads
+    // a clean file and keeps no second copy.
+    void KeepReadableKeys(const std::string& original, const std::vector<std::string>& dropped) {
+        for (const auto& what : dropped) Log::Warning(tag_ + " Dropped " + what + " from " + path_);
+        std::string aside = Files::CopyAside(path_, original);
+        if (aside.empty()) {
+            protectFile_ = true;
+            Log::Error(tag_ + " " + path_ + " held " + std::to_string(dropped.size()) +
+                       " unusable value(s) and could not be kept aside; using the rest and leaving it untouched");
+            return;
+        }
+        Log::Error(tag_ + " " + path_ + " held " + std::to_string(dropped.size()) + " unusable value(s); kept it as " +
+                   aside + " and kept every readable key");
+        dirty_ = true;
+        Save();
     }
 
     // Written by hand rather than through a JSON tree: a save of a large store must stay cheap
@@ -443,7 +469,9 @@ private:
         }
     }
 
-    bool Decode(const std::string& text, Map& out, std::string& why) const {
+    // False (with `why`) only when the text is not a JSON object; any part of it that cannot be
+    // used is left out and named in `dropped`.
+    bool Decode(const std::string& text, Map& out, std::vector<std::string>& dropped, std::string& why) const {
         json root = json::parse(text, nullptr, false);
         if (root.is_discarded()) {
             why = "not valid JSON";
@@ -453,29 +481,32 @@ private:
             why = "not a JSON object";
             return false;
         }
+        std::vector<std::string> twice;
         for (auto& [groupName, group] : root.items()) {
             int kind = -1;
             for (unsigned k = 0; k < kKindCount; ++k)
                 if ((kinds_ & (1u << k)) && groupName == kGroupName[k]) kind = static_cast<int>(k);
             if (kind < 0) {
-                why = "unknown member \"" + groupName + "\"";
-                return false;
+                dropped.push_back("the unknown member \"" + groupName + "\"");
+                continue;
             }
             if (!group.is_object()) {
-                why = "\"" + groupName + "\" is not an object";
-                return false;
+                dropped.push_back("the group \"" + groupName + "\", which is not an object");
+                continue;
             }
             for (auto& [key, v] : group.items()) {
                 std::optional<Value> value = DecodeValue(static_cast<Kind>(kind), v);
                 if (!value) {
-                    why = "bad " + groupName + " value for \"" + key + "\"";
-                    return false;
+                    dropped.push_back("the bad " + groupName + " value of \"" + key + "\"");
+                    continue;
                 }
-                if (!out.emplace(key, std::move(*value)).second) {
-                    why = "key \"" + key + "\" is stored with two types";
-                    return false;
-                }
+                if (!out.emplace(key, std::move(*value)).second) twice.push_back(key);
             }
+        }
+        // Neither of two types can be trusted over the other.
+        for (const auto& key : twice) {
+            if (out.erase(key) == 0) continue;
+            dropped.push_back("the key \"" + key + "\", stored with two types");
         }
         return true;
     }
@@ -538,6 +569,9 @@ private:
     bool dirty_ = false;
     bool protectFile_ = false;  // an unusable file could not be moved away: never write over it
 };
+
+[[maybe_unused]] const bool kFilesRegistered =
+    DataFolder::RegisterOwnFile(PlainStore::kFileName) && DataFolder::RegisterOwnFile(ProgressStore::kFileName);
 
 // Never destroyed: the runtime and its events keep pointers to them until the process ends.
 KeyValueStore& Plain() {

@@ -1,6 +1,7 @@
 #include "game/QuestSystem/EntityGorev.h"
 
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -29,21 +30,30 @@ struct ActiveTable {
     std::string prefix;  // localization key prefix
 };
 
-ActiveTable Active() {
-    std::string realm = EntityGorev::GetActiveRealmName();
+ActiveTable TableOf(const std::string& realm) {
     ActiveTable t;
     if (realm == "Realm1") {
         t.table = "Gorev";
         t.prefix = "Quest";
+        t.path = engine::Paths::PersistentData() + "/AshgroveGame.db";
     } else if (realm == "Realm2") {
         t.table = "Gorev2";
         t.prefix = "Quest2";
+        t.path = engine::Paths::PersistentData() + "/AshgroveGame2.db";
     }
+    return t;
+}
+
+ActiveTable Active() {
+    ActiveTable t = TableOf(EntityGorev::GetActiveRealmName());
     t.path = EntityGorev::BaglantiYolu();
     return t;
 }
 
-bool Usable(const ActiveTable& t) { return !t.path.empty() && !t.table.empty() && engine::Files::Exists(t.path); }
+// A FIFO or a device in the file's place would hang the open: only a regular file is a table.
+bool Usable(const ActiveTable& t) {
+    return !t.path.empty() && !t.table.empty() && engine::Files::IsRegularFile(t.path);
+}
 
 DTOGorev ReadRow(const SqliteStatement& s, int first, const std::string& prefix) {
     DTOGorev g;
@@ -262,14 +272,20 @@ void EntityGorev::GuncelleGorevDurum(int GorevID, char GorevDurum) {
     s.Run();
 }
 
+std::string EntityGorev::MiktarArtirilmisMetin(const std::string& s0, const std::string& s1, const std::string& s2,
+                                               const std::string& s3, const std::string& s4, const std::string& s5,
+                                               const std::string& s6) {
+    int count = 0;
+    auto [end, ec] = std::from_chars(s1.data(), s1.data() + s1.size(), count);
+    if (ec != std::errc() || end != s1.data() + s1.size() || s1.empty() || count == std::numeric_limits<int>::max())
+        throw std::invalid_argument("the quest count '" + s1 + "' is not a whole number");
+    return s0 + "|" + std::to_string(count + 1) + "|" + s2 + "|" + s3 + "|" + s4 + "|" + s5 + "|" + s6;
+}
+
 void EntityGorev::GuncelleMiktarGorev(int gorevID, const std::string& s0, const std::string& s1, const std::string& s2,
                                       const std::string& s3, const std::string& s4, const std::string& s5,
                                       const std::string& s6) {
-    int count = 0;
-    auto [end, ec] = std::from_chars(s1.data(), s1.data() + s1.size(), count);
-    if (ec != std::errc() || end != s1.data() + s1.size() || s1.empty())
-        throw std::invalid_argument("the quest count '" + s1 + "' is not a whole number");
-    std::string joined = s0 + "|" + std::to_string(count + 1) + "|" + s2 + "|" + s3 + "|" + s4 + "|" + s5 + "|" + s6;
+    std::string joined = MiktarArtirilmisMetin(s0, s1, s2, s3, s4, s5, s6);
     ActiveTable t = Active();
     if (!Usable(t)) return;
     SqliteConnection db(t.path);
@@ -419,4 +435,57 @@ void EntityGorev::RestoreRealmDefaults(int realmId, const std::vector<QuestDBDef
     } catch (const std::exception& e) {
         engine::Log::Error(fmt::format("[EntityGorev] Failed to restore Realm {}: {}", realmId, e.what()));
     }
+}
+
+EntityGorev::Tamamlama EntityGorev::TamamlaGorevVeZinciriIlerlet(const std::string& realm, int gorevID,
+                                                                 const std::string& ilerleme) {
+    ActiveTable t = TableOf(realm);
+    if (!Usable(t)) throw SqliteError("no quest table for " + realm);
+    SqliteConnection db(t.path);
+    SqliteTransaction tx(db);
+    int chain = 0, step = 0, sub = 0;
+    {
+        SqliteStatement s(
+            db, "SELECT ZincirID, ZincirSiraID, ZincirAltSiraID, GorevDurum FROM " + t.table + " WHERE GorevID = ?1");
+        s.Bind(1, gorevID);
+        if (!s.Step()) throw SqliteError("no quest " + std::to_string(gorevID) + " in " + t.table);
+        if (s.Text(3) == "4") return Tamamlama::ZatenTamamdi;  // the transaction rolls back: nothing to do
+        chain = s.Int16(0);
+        step = s.Int16(1);
+        sub = s.Int16(2);
+    }
+    if (!ilerleme.empty()) {
+        SqliteStatement s(db, "UPDATE " + t.table + " SET GorevParametre2 = ?1 WHERE GorevID = ?2");
+        s.Bind(1, ilerleme);
+        s.Bind(2, gorevID);
+        s.Run();
+    }
+    {
+        SqliteStatement s(db, "UPDATE " + t.table + " SET GorevDurum = '4' WHERE GorevID = ?1");
+        s.Bind(1, gorevID);
+        s.Run();
+    }
+    int last = sub;
+    {
+        SqliteStatement s(db,
+                          "SELECT MAX(ZincirAltSiraID) FROM " + t.table + " WHERE ZincirSiraID = ?1 AND ZincirID = ?2");
+        s.Bind(1, step);
+        s.Bind(2, chain);
+        if (s.Step() && !s.IsNull(0)) last = s.Int16(0);
+    }
+    const bool stepClosed = sub == last;
+    {
+        // The chain rule of YapBirSonrakiGorevAvailable and YapBirSonrakiGorevInProgress.
+        SqliteStatement s(db, "UPDATE " + t.table +
+                                  (stepClosed ? " SET GorevDurum = '1' WHERE ZincirID = ?1 AND ZincirSiraID = ?2 AND "
+                                                "ZincirAltSiraID = 1"
+                                              : " SET GorevDurum = '3' WHERE ZincirID = ?1 AND ZincirSiraID = ?2 AND "
+                                                "ZincirAltSiraID = ?3"));
+        s.Bind(1, chain);
+        s.Bind(2, stepClosed ? step + 1 : step);
+        if (!stepClosed) s.Bind(3, sub + 1);
+        s.Run();
+    }
+    tx.Commit();
+    return stepClosed ? Tamamlama::AdimKapandi : Tamamlama::SonrakiAltGorevBasladi;
 }

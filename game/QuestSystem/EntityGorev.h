@@ -62,6 +62,11 @@ public:
 
     // ---- writers of the active table
     static void GuncelleGorevDurum(int GorevID, char GorevDurum);
+    // The seven progress fields joined by "|" with the count (field 1) raised by one; throws
+    // std::invalid_argument when the count is not a whole number.
+    static std::string MiktarArtirilmisMetin(const std::string& s0, const std::string& s1, const std::string& s2,
+                                             const std::string& s3, const std::string& s4, const std::string& s5,
+                                             const std::string& s6);
     // Stores the seven fields joined by "|", the second raised by one. The count is parsed before
     // the database is touched: a count that is not a number writes nothing and throws.
     static void GuncelleMiktarGorev(int gorevID, const std::string& s0, const std::string& s1, const std::string& s2,
@@ -85,4 +90,11 @@ public:
     // ---- reset of both tables from the "QuestDBDefaults" asset
     static void ResetQuestDatabase();
     static void RestoreRealmDefaults(int realmId, const std::vector<QuestDBDefaults::QuestDefaultData>* defaults);
+
+    // A quest's completion as one transaction on `realm`'s table: its progress text (unless empty),
+    // state "4" and the chain's next quest (the next step's first sub-quest when this was the step's
+    // last, else the next sub-quest), all or nothing. A quest already completed changes nothing.
+    // Throws SqliteError when the table or the quest is not there or the write fails.
+    enum class Tamamlama { AdimKapandi, SonrakiAltGorevBasladi, ZatenTamamdi };
+    static Tamamlama TamamlaGorevVeZinciriIlerlet(const std::string& realm, int gorevID, const std::string& ilerleme);
 };

@@ -26,6 +26,7 @@
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
+#include "game/QuestSystem/QuestCompletion.h"
 #include "game/QuestSystem/Quest/QuestEvents.h"
 #include "game/TalentSystem/TalentManager.h"
 #include "game/combat/AlinanHasarHareket.h"
@@ -42,6 +43,7 @@
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
 #include "game/world/MapMarker2.h"
 #include "game/world/Yoldas.h"
@@ -327,7 +329,7 @@ void HasarVer::DeathStep() {
     AnalyticsManager::LogEventWithParam("enemy_killed", "enemy_type", enemyTag);
     if (!enemyTag.empty()) {
         std::string key = "Kills_" + enemyTag;
-        engine::ProgressStore::SetInt(key, engine::ProgressStore::GetInt(key, 0) + 1);
+        engine::ProgressStore::SetInt(key, stored_values::AddCount(engine::ProgressStore::GetInt(key, 0), 1));
     }
 
     if (dusmanIndexi != -1) {
@@ -462,6 +464,8 @@ void HasarVer::OncePerEnemyRewards() {
 // ---------------------------------------------------------------- defeat quests of the quest table
 
 void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
+    // A completion a killed run left half-done is finished first, so its quest is not counted again.
+    QuestCompletion::RecoverPending();
     // The walk keeps its own list: refreshed lists go to the quest component's caches.
     std::vector<DTOGorev> rows;
     try {
@@ -501,51 +505,55 @@ void HasarVer::AdvanceDefeatQuest(const DTOGorev& row, const std::vector<std::st
     banner += VyLocalization::Get("DusmanKesildi") + " (" + std::to_string(kesilenDusmanSayisi) + "/" + fields[0] + ")";
     combat_hooks::ShowKillBanner(banner);
 
+    // The kill that completes the quest writes its count in the completion's own transaction.
+    std::string progress =
+        EntityGorev::MiktarArtirilmisMetin(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+    if (required - current == 1) {
+        CompleteDefeatQuest(row, progress);
+        return;
+    }
     EntityGorev::GuncelleMiktarGorev(row.GorevID, fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
                                      fields[6]);
     if (quests) {
         quests->yardimciListOkuInProgress = EntityGorev::OkuInProgressGorevler();
         if (!quests->cachelerGuncellensinMi) quests->cacheGuncelleCoroutineCalissinMi = true;
     }
-    if (required - current == 1) CompleteDefeatQuest(row);
 }
 
-void HasarVer::CompleteDefeatQuest(const DTOGorev& row) {
+void HasarVer::CompleteDefeatQuest(const DTOGorev& row, const std::string& progress) {
+    std::vector<std::string> reward = Split(row.GorevTamamlandiMesaj, '|');
+    int gold = 0, experience = 0;
+    const bool paid =
+        reward.size() >= 3 && reward[0] == "1" && ParseInt(reward[1], gold) && ParseInt(reward[2], experience);
+    if (!paid) gold = experience = 0;
+    // The state, the next quest of the chain and the reward become durable together, or not at all.
+    bool stepClosed = false;
+    std::string error;
+    if (!QuestCompletion::Complete(row, progress, gold, experience, oyuncuUI.Get(), stepClosed, error)) {
+        engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} could not be completed: {}", row.GorevID, error));
+        return;
+    }
+
     OyuncuGorevKontrol* quests = oyuncuGorevKontrol.Get();
     if (quests && !quests->sfxButonlar.empty() && quests->sfxButonlar[0] && quests->transform().childCount() > 1)
         if (auto* source = quests->transform().GetChild(1)->gameObject()->GetComponent<engine::AudioSource>())
             source->PlayOneShot(quests->sfxButonlar[0]);
 
-    EntityGorev::GuncelleGorevDurum(row.GorevID, '4');
     GameManager* hub = GameManager::Instance.Get();
     if (hub) hub->KontrolEtDoubleQuestRewardCiksinMi();
     combat_hooks::ShowQuestCompleteBanner(VyLocalization::Get("GorevTamamlandi") + "\n" + row.GorevAdi);
     AnalyticsManager::LogEventWithParams(
         "quest_completed", {{"quest_id", static_cast<int64_t>(row.GorevID)}, {"quest_name", row.GorevAdi}});
-
-    std::vector<std::string> reward = Split(row.GorevTamamlandiMesaj, '|');
-    int gold = 0, experience = 0;
-    if (reward.size() >= 3 && reward[0] == "1" && ParseInt(reward[1], gold) && ParseInt(reward[2], experience)) {
-        if (OyuncuUI* stats = oyuncuUI.Get()) {
-            stats->SkorInt += gold;
-            stats->TecrubeInt += experience;
-            engine::ProgressStore::SetInt("OyuncuTecrubesi", stats->TecrubeInt);
-            engine::ProgressStore::SetInt("SkorInt", stats->SkorInt);
-        }
-        combat_hooks::OnQuestComplete(row.GorevAdi, gold, experience);
-    }
+    if (paid) combat_hooks::OnQuestComplete(row.GorevAdi, gold, experience);
     if (quests) quests->gorevTamamlandiYazCrCalissinMi = true;
 
     int tracked = 0;
-    std::vector<DTOGorev> last = EntityGorev::OkuZincirAltSiraIDSonGorev(row.ZincirSiraID, row.ZincirID);
-    if (!last.empty() && row.ZincirAltSiraID == last.front().ZincirAltSiraID) {
-        EntityGorev::YapBirSonrakiGorevAvailable(row.ZincirSiraID, row.ZincirID);
+    if (stepClosed) {
         std::vector<DTOGorev> inProgress = EntityGorev::OkuInProgressGorevler();
         if (!inProgress.empty()) tracked = inProgress.front().GorevID;
         else combat_hooks::ClearQuestWindow();
         if (quests) quests->yardimciListOkuInProgress = std::move(inProgress);
     } else {
-        EntityGorev::YapBirSonrakiGorevInProgress(row.ZincirID, row.ZincirSiraID, row.ZincirAltSiraID);
         tracked = row.GorevID + 1;
     }
     std::string scene = engine::SceneManager::GetActiveScene().name;

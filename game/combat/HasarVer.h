@@ -119,7 +119,7 @@ private:
     void OncePerEnemyRewards();
     void AdvanceDefeatQuests(const std::string& tag);
     void AdvanceDefeatQuest(const DTOGorev& row, const std::vector<std::string>& fields);
-    void CompleteDefeatQuest(const DTOGorev& row);
+    void CompleteDefeatQuest(const DTOGorev& row, const std::string& progress);
     void ReleaseAttackRegistration();
     void Remove();
 

@@ -19,6 +19,7 @@
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
 #include "game/spells/StatEkraniKontrol.h"
 
@@ -204,24 +205,28 @@ void OyuncuUI::Yukle() {
 }
 
 void OyuncuUI::LoadStats() {
-    SkorInt = ProgressStore::GetInt("SkorInt", 300);
-    GemInt = ProgressStore::GetInt("GemInt", 0);
-    TecrubeInt = ProgressStore::GetInt("OyuncuTecrubesi", 0);
-    OyuncuLeveli = ProgressStore::GetInt("OyuncuLeveli", 1);
+    // Kept within what the formulas carry: a stored level past that would overflow the
+    // experience formula, a count at the int limit the next reward added to it.
+    using stored_values::Clamped;
+    using stored_values::kMaxCount;
+    SkorInt = Clamped("SkorInt", ProgressStore::GetInt("SkorInt", 300), 0, kMaxCount);
+    GemInt = Clamped("GemInt", ProgressStore::GetInt("GemInt", 0), 0, kMaxCount);
+    TecrubeInt = Clamped("OyuncuTecrubesi", ProgressStore::GetInt("OyuncuTecrubesi", 0), 0, kMaxCount);
+    OyuncuLeveli = Clamped("OyuncuLeveli", ProgressStore::GetInt("OyuncuLeveli", 1), 1, stored_values::kMaxLevel);
     // Loaded with the rest: every level-up stores the count, so a record that did
     // not read it back would overwrite the saved points with its own fresh count
     // at the first level-up.
-    skillPoint = ProgressStore::GetInt("SkillPoint", 0);
+    skillPoint = Clamped("SkillPoint", ProgressStore::GetInt("SkillPoint", 0), 0, kMaxCount);
 
     AnalyticsManager::SetUserProperty("player_level", std::to_string(OyuncuLeveli));
     AnalyticsManager::SetUserProperty("gold_bucket", GetGoldBucket(SkorInt));
     AnalyticsManager::LogEventWithParams("session_gold_snapshot",
                                          {{"gold_balance", SkorInt}, {"player_level", OyuncuLeveli}});
 
-    healPotMiktari = ProgressStore::GetInt("HealPotMiktari", 10);
-    manaPotMiktari = ProgressStore::GetInt("ManaPotMiktari", 10);
-    healthPotAlimSayisi = ProgressStore::GetInt("HealthPotAlimSayisi", 0);
-    manaPotAlimSayisi = ProgressStore::GetInt("ManaPotAlimSayisi", 0);
+    healPotMiktari = Clamped("HealPotMiktari", ProgressStore::GetInt("HealPotMiktari", 10), 0, kMaxCount);
+    manaPotMiktari = Clamped("ManaPotMiktari", ProgressStore::GetInt("ManaPotMiktari", 10), 0, kMaxCount);
+    healthPotAlimSayisi = Clamped("HealthPotAlimSayisi", ProgressStore::GetInt("HealthPotAlimSayisi", 0), 0, kMaxCount);
+    manaPotAlimSayisi = Clamped("ManaPotAlimSayisi", ProgressStore::GetInt("ManaPotAlimSayisi", 0), 0, kMaxCount);
     if (InterfaceRealm* hud = InterfaceRealm::Instance.Get()) {
         if (hud->HealPotMiktariText) hud->HealPotMiktariText->text = std::to_string(healPotMiktari);
         if (hud->ManaPotMiktariText) hud->ManaPotMiktariText->text = std::to_string(manaPotMiktari);
@@ -248,7 +253,8 @@ void OyuncuUI::ApplyRespawnStats() {
 
 void OyuncuUI::LevelUpWhileExperienceSuffices() {
     // Experience for several levels gives several level-ups in the same frame.
-    while (TecrubeInt >= GetNextLevelXP(OyuncuLeveli)) LevelUp();
+    // The last level the formula carries is as far as it goes.
+    while (OyuncuLeveli < stored_values::kMaxLevel && TecrubeInt >= GetNextLevelXP(OyuncuLeveli)) LevelUp();
 }
 
 void OyuncuUI::LevelUp() {

@@ -26,6 +26,7 @@
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
 #include "game/world/Yoldas.h"
 
@@ -44,11 +45,10 @@ const Vector3 kOtherFallback{-549.74f, 23.751f, 223.45f};
 const Vector3 kShown{0.f, 0.f, 0.f};
 const Vector3 kHidden{0.f, 4000.f, 0.f};
 
+// A stored point that is not finite or lies outside the world gives the realm's spawn point.
 Vector3 SavedPosition(const char* suffix, const Vector3& fallback) {
     std::string s = suffix;
-    return {PlainStore::GetFloat("OyuncuKonumuX" + s, fallback.x),
-            PlainStore::GetFloat("OyuncuKonumuY" + s, fallback.y),
-            PlainStore::GetFloat("OyuncuKonumuZ" + s, fallback.z)};
+    return stored_values::PlainPosition("OyuncuKonumuX" + s, "OyuncuKonumuY" + s, "OyuncuKonumuZ" + s, fallback);
 }
 
 void Show(engine::Object* panel) {
@@ -278,10 +278,16 @@ bool OyuncuUI::Place() {
     if (skirmishModdaMi) return true;
     DungeonStateManager* dungeons = DungeonStateManager::Instance.Get();
     if (dungeons && dungeons->IsInDungeon) {
-        if (PlainStore::HasKey("DungeonCurrentStartX"))
-            transform().SetPosition({PlainStore::GetFloat("DungeonCurrentStartX"),
-                                     PlainStore::GetFloat("DungeonCurrentStartY", 0.f),
-                                     PlainStore::GetFloat("DungeonCurrentStartZ", 0.f)});
+        if (PlainStore::HasKey("DungeonCurrentStartX")) {
+            const Vector3 start{PlainStore::GetFloat("DungeonCurrentStartX"),
+                                PlainStore::GetFloat("DungeonCurrentStartY", 0.f),
+                                PlainStore::GetFloat("DungeonCurrentStartZ", 0.f)};
+            // A bad stored start leaves him where the dungeon put him.
+            if (stored_values::IsInWorld(start))
+                transform().SetPosition(start);
+            else
+                engine::Log::Warning("[OyuncuUI] The stored dungeon start is outside the world; the hero stays put.");
+        }
         PlaceCompanionsBeside(true);
         return false;
     }

@@ -56,17 +56,34 @@ void AddEntry(const std::string& listKey, const std::string& entry) {
     ProgressStore::SetString(listKey, list.empty() ? entry : list + "," + entry);
 }
 
-void DeleteListedKeys(const std::string& savedKeysKey) {
-    std::string list = ProgressStore::GetString(savedKeysKey, "");
+// The list is stored data, so it is not trusted: only keys of this dungeon's own states go, never
+// another dungeon's, its list or any other progress a damaged or edited list might name.
+void DeleteListedKeys(const std::string& prefix) {
+    std::string list = ProgressStore::GetString(prefix + "SavedKeys", "");
     if (list.empty()) return;
-    for (const auto& key : SplitEntries(list))
-        if (!key.empty()) ProgressStore::DeleteKey(key);
+    for (const auto& key : SplitEntries(list)) {
+        if (key.size() > prefix.size() && key.starts_with(prefix))
+            ProgressStore::DeleteKey(key);
+        else if (!key.empty())
+            engine::Log::Warning("[DungeonStateManager] Ignored '" + key + "' in the saved keys of '" + prefix +
+                                 "': not one of that dungeon's states");
+    }
+}
+
+// An entry of the list of dungeons is "DungeonState_" + the name of a dungeon scene + "_".
+bool IsDungeonPrefix(const std::string& prefix) {
+    constexpr std::string_view kHead = "DungeonState_";
+    if (prefix.size() < kHead.size() + 2 || !prefix.starts_with(kHead) || prefix.back() != '_') return false;
+    return DungeonStateManager::IsDungeonScene(
+        std::string_view(prefix).substr(kHead.size(), prefix.size() - kHead.size() - 1));
 }
 
 int64_t NowUnixSeconds() { return static_cast<int64_t>(std::floor(engine::Clock::UtcNow().ToUnixSeconds())); }
 }  // namespace
 
 bool DungeonStateManager::IsDungeonScene(std::string_view sceneName) {
+    // The boot scene holds no gameplay: counting it would give it a list entry and a timestamp.
+    if (sceneName.empty() || sceneName == "Loading") return false;
     return !(sceneName.starts_with("Realm") || sceneName == "MainMenu");
 }
 
@@ -111,7 +128,7 @@ void DungeonStateManager::OnSceneLoaded(const engine::Scene& scene, engine::Load
         return;
     }
     engine::Log::Info("[DungeonStateManager] Resetting Dungeon '" + scene.name + "'. 10+ mins passed or first entry.");
-    DeleteListedKeys(savedKeysKey);
+    DeleteListedKeys(_currentDungeonPrefix);
     ProgressStore::SetLong(timestampKey, now);
     ProgressStore::SetString(savedKeysKey, "");
     ProgressStore::Save();
@@ -155,8 +172,13 @@ void DungeonStateManager::ForceResetAllDungeons() {
     std::string list = ProgressStore::GetString(kAllDungeonsList, "");
     if (!list.empty()) {
         for (const auto& prefix : SplitEntries(list)) {
-            if (prefix.empty()) continue;
-            DeleteListedKeys(prefix + "SavedKeys");
+            if (!IsDungeonPrefix(prefix)) {
+                if (!prefix.empty())
+                    engine::Log::Warning("[DungeonStateManager] Ignored '" + prefix +
+                                         "' in the list of dungeons: not a dungeon's prefix");
+                continue;
+            }
+            DeleteListedKeys(prefix);
             ProgressStore::DeleteKey(prefix + "EntryTimestamp");
             ProgressStore::DeleteKey(prefix + "SavedKeys");
         }

@@ -3,8 +3,9 @@
 // it all when the dungeon is entered more than ten minutes after the entry that last reset it.
 // One for the whole game, created before the first scene and kept across scene loads.
 //
-// Every scene that neither begins with "Realm" nor is "MainMenu" counts as a dungeon (the boot
-// scene "Loading" too). Object ids are chosen by the callers.
+// Every gameplay scene that does not begin with "Realm" counts as a dungeon: not "MainMenu", and not
+// the boot scene "Loading". Object ids are chosen by the callers. The stored lists are not trusted:
+// a reset deletes only keys that carry the dungeon's own prefix.
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ public:
 
     // Creates the kept object "DungeonStateManager" with this component (once, before the first scene).
     static void Initialize();
-    // The object-state store's rule: not "Realm..." and not "MainMenu" (case-sensitive).
+    // The object-state store's rule: not "Realm...", "MainMenu", "Loading" or "" (case-sensitive).
     static bool IsDungeonScene(std::string_view sceneName);
 
     void SaveObjectState(const std::string& objectId, const std::string& state);

@@ -29,6 +29,7 @@
 #include "game/shell/AdsManager.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
 
 ENGINE_REGISTER(GameManager) {
@@ -244,9 +245,9 @@ void GameManager::HandleSpawnToken() {
     if (targetSpawnPointName == "RETURN_FROM_DUNGEON") {
         if (engine::Object* player = oyuncu.Get()) {
             engine::Vector3 current = player->transform().position();
-            float x = engine::PlainStore::GetFloat("DungeonReturnX", current.x);
-            float y = engine::PlainStore::GetFloat("DungeonReturnY", current.y);
-            float z = engine::PlainStore::GetFloat("DungeonReturnZ", current.z);
+            const engine::Vector3 back =
+                stored_values::PlainPosition("DungeonReturnX", "DungeonReturnY", "DungeonReturnZ", current);
+            const float x = back.x, y = back.y, z = back.z;
             auto* cc = player->GetComponent<engine::CharacterController>();
             if (cc) cc->SetEnabled(false);
             player->transform().SetPosition({x, y + 1.f, z});

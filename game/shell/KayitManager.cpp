@@ -6,10 +6,14 @@
 #include "engine/content/Register.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Stores.h"
 #include "game/player/OyuncuHareket.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
+#include "game/shell/StoredValues.h"
+#include "game/shell/VyLocalization.h"
+#include "game/shell/WarningUI.h"
 
 ENGINE_REGISTER(KayitManager) {
     t.Field("saveTimer", &KayitManager::saveTimer)
@@ -26,6 +30,11 @@ bool ContainsDungeon(const std::string& sceneName) {
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower.find("dungeon") != std::string::npos;
 }
+
+std::string Localized(const char* key, const char* english) {
+    std::string text = VyLocalization::Get(key);
+    return text == key ? english : text;
+}
 }  // namespace
 
 void KayitManager::Awake() {
@@ -39,14 +48,29 @@ void KayitManager::Awake() {
 
 void KayitManager::Yukle() {
     if (OyuncuUI* ui = cachedOyuncuUI.Get()) {
-        ui->OyuncuCani = ProgressStore::GetFloat("OyuncuCani", 100.f);
-        ui->OyuncuManasi = ProgressStore::GetFloat("OyuncuManasi", 100.f);
+        ui->OyuncuCani = stored_values::Finite("OyuncuCani", ProgressStore::GetFloat("OyuncuCani", 100.f), 100.f);
+        ui->OyuncuManasi = stored_values::Finite("OyuncuManasi", ProgressStore::GetFloat("OyuncuManasi", 100.f), 100.f);
     }
     if (OyuncuHareket* hareket = cachedOyuncuHareket.Get())
-        hareket->seyahatEdilenMesafe = ProgressStore::GetFloat("SeyahatEdilenMesafe", 0.f);
+        hareket->seyahatEdilenMesafe =
+            stored_values::Finite("SeyahatEdilenMesafe", ProgressStore::GetFloat("SeyahatEdilenMesafe", 0.f), 0.f);
+}
+
+void KayitManager::TellSaveHealth() {
+    const bool failing = engine::DataFolder::LastSaveFailed();
+    if (failing == saveFailureShown) return;
+    WarningUI* toast = WarningUI::Instance.Get();
+    if (!toast) return;  // told as soon as there is a toast to tell it
+    saveFailureShown = failing;
+    if (failing)
+        toast->ShowWarningMessage(
+            Localized("UI_Warn_ProgressNotSaved", "Progress cannot be saved! Check the free disk space."));
+    else
+        toast->ShowSuccess(Localized("UI_Info_ProgressSavedAgain", "Progress is being saved again."));
 }
 
 void KayitManager::Update() {
+    TellSaveHealth();
     OyuncuMekanikleriUI* mekanik = cachedOyuncuMekanikleriUI.Get();
     OyuncuUI* ui = cachedOyuncuUI.Get();
     if ((mekanik && mekanik->suAnkiDusman) || (ui && ui->olduMu)) {

@@ -3,6 +3,9 @@
 // after that, writes the player's position (or, in a dungeon, the realm point he will return to),
 // health, mana, experience, gold and walked distance. Any frame in combat or dead starts the
 // 20 s over. The values reach the disk with the next save of each store.
+//
+// It also tells the player when progress cannot be written (a full disk, a read-only folder): a
+// toast when saving starts to fail, once, and another when it works again.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -22,6 +25,9 @@ public:
     engine::Ref<OyuncuMekanikleriUI> cachedOyuncuMekanikleriUI;
     engine::Ref<OyuncuHareket> cachedOyuncuHareket;
 
+    // Whether the player has been told that saving fails (kept across player objects).
+    static inline bool saveFailureShown = false;
+
     float saveTimer = 0.f;
     bool hasInitialSaveDelayPassed = false;
     engine::Transform* myTransform = nullptr;
@@ -33,4 +39,7 @@ public:
 
     void Awake() override;
     void Update() override;
+
+private:
+    void TellSaveHealth();
 };

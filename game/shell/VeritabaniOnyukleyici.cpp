@@ -3,10 +3,19 @@
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
 #include "engine/services/Http.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
+#include "game/QuestSystem/QuestCompletion.h"
 
 ENGINE_REGISTER(VeritabaniOnyukleyici) {}
+
+namespace {
+// The copies are the game's files in the data folder, and so is the newer quest manager's save.
+[[maybe_unused]] const bool kFilesRegistered = engine::DataFolder::RegisterOwnFile("AshgroveGame.db") &&
+                                               engine::DataFolder::RegisterOwnFile("AshgroveGame2.db") &&
+                                               engine::DataFolder::RegisterOwnFile("quest_data.sav");
+}  // namespace
 
 void VeritabaniOnyukleyici::Awake() {
     isDatabaseReady = false;
@@ -25,6 +34,8 @@ engine::Routine VeritabaniOnyukleyici::SetUpDatabases() {
         co_await AktarVeritabaniByteOlarak(streamingAssetsPathAndFile2, persistentDataPathAndFile2);
     isDatabaseReady = true;
     engine::Log::Info("<color=green>Database initialization complete!</color>");
+    // A quest completion that a killed run left half-done is finished before any quest is read.
+    QuestCompletion::RecoverPending();
 }
 
 engine::Routine VeritabaniOnyukleyici::AktarVeritabaniByteOlarak(std::string fromPath, std::string toPath) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/store/DataFolder.h"
 #include "engine/store/Stores.h"
 
 namespace testing_support {
@@ -28,6 +29,7 @@ void TestWorld::SetUp() {
     ::setenv("ASHGROVE_DATA_DIR", dataDir.c_str(), 1);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();
+    engine::DataFolder::ResetSaveHealth();
 }
 
 void TestWorld::TearDown() {

@@ -145,6 +145,40 @@ TEST_F(FilesTest, MoveAsideNeverReplacesAnEarlierKeptFile) {
     EXPECT_TRUE(Log::Contains(PathOf("missing")));
 }
 
+// A copy kept aside leaves the original where it is and takes the next free name.
+TEST_F(FilesTest, CopyAsideKeepsTheBytesAndTheOriginal) {
+    const std::string path = PathOf("progress_store.json");
+    const std::string base = path + ".corrupt-20270115-080000";
+    Put(path, "original");
+    EXPECT_EQ(Files::CopyAside(path, "original"), base);
+    EXPECT_EQ(Files::CopyAside(path, "second"), base + "-1");
+    EXPECT_EQ(Bytes(path), "original");
+    EXPECT_EQ(Bytes(base), "original");
+    EXPECT_EQ(Bytes(base + "-1"), "second");
+    EXPECT_EQ(FileNames(dataDir),
+              (std::vector<std::string>{"progress_store.json", base.substr(dataDir.string().size() + 1),
+                                        base.substr(dataDir.string().size() + 1) + "-1"}));
+}
+
+// A FIFO or a device is never opened for reading: the read would wait for a writer for ever.
+TEST_F(FilesTest, ReadAllRefusesWhatIsNotARegularFile) {
+    const std::string fifo = PathOf("progress_store.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    for (const Case& c : {Case{"fifo", fifo}, Case{"device", "/dev/zero"}, Case{"folder", dataDir.string()}}) {
+        SCOPED_TRACE(c.name);
+        std::string out = "old";
+        EXPECT_FALSE(Files::IsRegularFile(c.path));
+        EXPECT_FALSE(Files::ReadAll(c.path, out));
+        EXPECT_EQ(out, "");
+    }
+    Put(PathOf("real"), "x");
+    EXPECT_TRUE(Files::IsRegularFile(PathOf("real")));
+}
+
 TEST_F(FilesTest, RemoveReportsWhetherThePathIsGone) {
     Put(PathOf("file"), "x");
     fs::create_directories(dataDir / "full");

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <climits>
@@ -229,8 +230,9 @@ TEST_F(StoresTest, SameContentGivesTheSameFile) {
     EXPECT_EQ(Bytes(ProgressStore::FilePath()), first);
 }
 
-// Whatever cannot be used is kept aside byte for byte, logged with both names, and the store
-// starts empty; the next save writes a fresh file and leaves the kept one alone.
+// A file that is not a JSON object cannot be used at all: it is kept aside byte for byte, logged
+// with both names, and the store starts empty; the next save writes a fresh file and leaves the
+// kept one alone.
 TEST_F(StoresTest, UnusableFileIsKeptAsideAndDefaultsAreUsed) {
     ProgressStore::SetInt("a", 1);
     ProgressStore::SetString("long text", std::string(500, 'x'));
@@ -248,16 +250,6 @@ TEST_F(StoresTest, UnusableFileIsKeptAsideAndDefaultsAreUsed) {
         {"empty file", false, ""},
         {"array", false, "[1,2,3]"},
         {"text", false, "\"a\""},
-        {"group not an object", false, R"({"int": 5})"},
-        {"int stored as text", false, R"({"int": {"a": "1"}})"},
-        {"int out of range", false, R"({"int": {"a": 3000000000}})"},
-        {"long out of range", false, R"({"long": {"a": 9223372036854775808}})"},
-        {"float out of range", false, R"({"float": {"a": 1e300}})"},
-        {"unknown float text", false, R"({"float": {"a": "fast"}})"},
-        {"bool as number", false, R"({"bool": {"a": 1}})"},
-        {"key with two types", false, R"({"int": {"a": 1}, "string": {"a": "x"}})"},
-        {"unknown group", false, R"({"int": {}, "colour": {}})"},
-        {"long in the plain store", true, R"({"long": {"a": 1}})"},
         {"plain garbage", true, "{{{"},
     };
     for (const auto& c : cases) {
@@ -293,6 +285,81 @@ TEST_F(StoresTest, UnusableFileIsKeptAsideAndDefaultsAreUsed) {
         EXPECT_EQ(AsideFiles(name), aside);
         EXPECT_EQ(Bytes(aside[0]), c.bytes);
     }
+}
+
+// A file that parses keeps every value it holds readably: only the bad ones are dropped (each
+// logged), the original is kept aside once, and the readable rest is written back at once, so the
+// next start finds a clean file and keeps no second copy.
+TEST_F(StoresTest, OneBadValueCostsOnlyThatValue) {
+    struct Case {
+        const char* name;
+        bool plain;
+        std::string bad;  // a group member, or part of one, holding the bad value "a"
+    };
+    const Case cases[] = {
+        {"group not an object", false, R"("bool": 5)"},
+        {"int stored as text", false, R"("int": {"a": "1"})"},
+        {"int out of range", false, R"("int": {"a": 3000000000})"},
+        {"long out of range", false, R"("long": {"a": 9223372036854775808})"},
+        {"float out of range", false, R"("float": {"a": 1e300})"},
+        {"unknown float text", false, R"("float": {"a": "fast"})"},
+        {"bool as number", false, R"("bool": {"a": 1})"},
+        {"key with two types", false, R"("int": {"a": 1}, "long": {"a": 2})"},
+        {"unknown group", false, R"("colour": {"a": 1})"},
+        {"long in the plain store", true, R"("long": {"a": 1})"},
+        {"plain int as float", true, R"("int": {"a": 1.5})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.plain ? PlainStore::kFileName : ProgressStore::kFileName;
+        const std::string path = (dataDir / name).string();
+        for (auto& old : AsideFiles(name)) fs::remove(old);
+        // The good values sit in the groups the bad one does not use.
+        const std::string bytes =
+            std::string("{") + c.bad + R"(, "string": {"HicOynamisMi": "Evet", "OyuncuAdi": "Ash"}})";
+        Put(path, bytes);
+        Log::Clear();
+        c.plain ? PlainStore::Reload() : ProgressStore::Reload();
+        auto get = [&](const char* key) {
+            return c.plain ? PlainStore::GetString(key, "-") : ProgressStore::GetString(key, "-");
+        };
+        auto has = [&](const char* key) { return c.plain ? PlainStore::HasKey(key) : ProgressStore::HasKey(key); };
+
+        EXPECT_EQ(get("HicOynamisMi"), "Evet");
+        EXPECT_EQ(get("OyuncuAdi"), "Ash");
+        EXPECT_FALSE(has("a"));
+        EXPECT_TRUE(Log::Contains("Dropped the"));
+        EXPECT_FALSE(Log::Contains("is unusable"));
+        auto aside = AsideFiles(name);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Bytes(aside[0]), bytes);
+        EXPECT_TRUE(Log::Contains(aside[0]));
+        EXPECT_NE(Bytes(path), bytes) << "the clean file is written back";
+
+        Log::Clear();
+        c.plain ? PlainStore::Reload() : ProgressStore::Reload();
+        EXPECT_EQ(get("OyuncuAdi"), "Ash");
+        EXPECT_FALSE(Log::Contains("Dropped"));
+        EXPECT_EQ(AsideFiles(name), aside);
+    }
+}
+
+// A FIFO (or a device) in a store's place is refused unopened and kept aside; the boot goes on.
+TEST_F(StoresTest, AStoreThatIsNotARegularFileIsKeptAsideUnopened) {
+    const std::string path = (dataDir / ProgressStore::kFileName).string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    Log::Clear();
+    ProgressStore::Reload();  // would wait for a writer for ever if the FIFO were opened
+    EXPECT_TRUE(Log::Contains("not a regular file"));
+    auto aside = AsideFiles(ProgressStore::kFileName);
+    ASSERT_EQ(aside.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::lstat(aside[0].c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ProgressStore::SetInt("SkorInt", 310);
+    ASSERT_TRUE(ProgressStore::Save());
+    ProgressStore::Reload();
+    EXPECT_EQ(ProgressStore::GetInt("SkorInt"), 310);
 }
 
 // When an unusable file cannot even be moved away (the folder is read-only), the store runs on

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +20,7 @@
 #include "game/player/OyuncuUI.h"
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/StoredValues.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -86,6 +89,17 @@ TEST_F(Enemies, PlayerHitDamageHasAFloorOfTwentyPercent) {
 TEST_F(Enemies, RuntimeIdsUseTenthsWithHalvesToEven) {
     EXPECT_EQ(HasarVer::FormatRuntimeId("Cave", {1.25f, 0.f, -3.35f}), "Cave_12_0_-34");
     EXPECT_EQ(HasarVer::FormatRuntimeId("S", {10.f, 2.5f, 0.05f}), "S_100_25_0");
+}
+
+// A kill counter read back at the int limit is not overflowed by the next kill.
+TEST_F(Enemies, AKillCounterAtTheLimitStaysInRange) {
+    engine::ProgressStore::SetInt("Kills_Wolf", INT_MAX);
+    MakePlayer(1);
+    engine::Object* e = MakeEnemy("Wolf", 100, 20);
+    Frames(2);
+    e->GetComponent<HasarVer>()->Can = 0.f;
+    Frames(2);
+    EXPECT_EQ(engine::ProgressStore::GetInt("Kills_Wolf"), stored_values::kMaxCount);
 }
 
 TEST_F(Enemies, RegeneratesAndHoldsFullHealthWhileThePlayerIsDead) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Stores.h"
+#include "engine/ui/Text.h"
 #include "game/player/OyuncuHareket.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
 #include "game/shell/KayitKontrol.h"
 #include "game/shell/KayitManager.h"
+#include "game/shell/WarningUI.h"
 #include "tests/game/shell/ShellTestSupport.h"
 #include "tests/support/TestWorld.h"
 
@@ -44,7 +48,57 @@ public:
     OyuncuMekanikleriUI* mekanik = nullptr;
     OyuncuHareket* hareket = nullptr;
     KayitManager* kayit = nullptr;
+    std::string fs_blocker;
 };
+
+// A save that fails is told in the game: once when saving starts to fail, however often it is
+// retried, and again when it works once more; a failure before any toast exists waits for one.
+TEST_F(AutosaveTest, ThePlayerIsToldWhenProgressCannotBeSaved) {
+    KayitManager::saveFailureShown = false;
+    MakePlayer("Realm1");
+    Step();
+    fs_blocker = ProgressStore::FilePath() + "/blocker";
+    std::filesystem::remove(ProgressStore::FilePath());
+    std::filesystem::create_directories(fs_blocker);
+    ProgressStore::SetInt("SkorInt", 1);
+    EXPECT_FALSE(ProgressStore::Save());
+    Step();  // no toast yet: nothing is told, nothing is lost
+    EXPECT_FALSE(KayitManager::saveFailureShown);
+
+    rt().BeginConstruction();
+    engine::Object* hud = engine::Object::Create("Toast");
+    engine::Object* panel = engine::Object::Create("Panel", &hud->transform());
+    auto* text = engine::Object::Create("Text", &panel->transform())->AddComponent<engine::Text>();
+    panel->SetActive(false);
+    WarningUI* toast = hud->AddComponent<WarningUI>();
+    toast->warningPanel = panel;
+    toast->warningText = text;
+    rt().EndConstruction();
+    Step();
+    EXPECT_EQ(text->text, "Progress cannot be saved! Check the free disk space.");
+    EXPECT_TRUE(panel->activeSelf());
+
+    text->text.clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ProgressStore::Save());
+        RunFor(1.0);
+    }
+    EXPECT_EQ(text->text, "") << "told once, not at every retry";
+
+    std::filesystem::remove_all(ProgressStore::FilePath());
+    EXPECT_TRUE(ProgressStore::Save());
+    Step();
+    EXPECT_EQ(text->text, "Progress is being saved again.");
+
+    std::filesystem::remove(ProgressStore::FilePath());
+    std::filesystem::create_directories(fs_blocker);
+    ProgressStore::SetInt("SkorInt", 2);
+    EXPECT_FALSE(ProgressStore::Save());
+    Step();
+    EXPECT_EQ(text->text, "Progress cannot be saved! Check the free disk space.");
+    std::filesystem::remove_all(ProgressStore::FilePath());
+    KayitManager::saveFailureShown = false;
+}
 
 TEST_F(AutosaveTest, TheFirstSaveComesAfter21SecondsOfCalm) {
     MakePlayer("Realm1");

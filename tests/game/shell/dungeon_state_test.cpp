@@ -26,15 +26,15 @@ protected:
     DungeonStateManager* dsm = nullptr;
 };
 
-TEST(DungeonSceneRule, OnlyRealmsAndTheMenuAreNotDungeons) {
+TEST(DungeonSceneRule, GameplayScenesOutsideTheRealmsAreDungeons) {
     struct Case {
         const char* scene;
         bool dungeon;
     };
     const std::vector<Case> cases = {
-        {"Realm1", false},   {"Realm2", false},  {"RealmOfAsh", false}, {"MainMenu", false},
-        {"Loading", true},   {"Dungeon1", true}, {"EndlessDungeon", true},
-        {"realm1", true},    {"mainmenu", true}, {"MainMenu2", true},   {"", true},
+        {"Realm1", false},  {"Realm2", false},   {"RealmOfAsh", false},    {"MainMenu", false},  {"Loading", false},
+        {"", false},        {"Dungeon1", true},  {"EndlessDungeon", true}, {"BuyuluKule", true}, {"realm1", true},
+        {"mainmenu", true}, {"MainMenu2", true}, {"Loading2", true},
     };
     for (const auto& c : cases) EXPECT_EQ(DungeonStateManager::IsDungeonScene(c.scene), c.dungeon) << c.scene;
 }
@@ -136,15 +136,46 @@ TEST_F(DungeonStateTest, NothingHappensOutsideADungeonOrWithoutAnId) {
     EXPECT_EQ(ProgressStore::GetString("DungeonState_Dungeon1_SavedKeys", "x"), "");
 }
 
-TEST_F(DungeonStateTest, TheBootSceneCountsAsADungeonByName) {
+TEST_F(DungeonStateTest, TheBootSceneIsNoDungeon) {
     Enter("Loading");
-    EXPECT_TRUE(dsm->IsInDungeon);
-    EXPECT_EQ(dsm->currentDungeonPrefix(), "DungeonState_Loading_");
+    EXPECT_FALSE(dsm->IsInDungeon);
     Enter("MainMenu");
     Enter("Dungeon1");
     Enter("Loading");
-    EXPECT_EQ(ProgressStore::GetString("DungeonState_AllDungeonsList"), "DungeonState_Loading_,DungeonState_Dungeon1_");
-    EXPECT_EQ(ProgressStore::GetLong("DungeonState_Loading_EntryTimestamp"), 1'800'000'000);
+    EXPECT_EQ(ProgressStore::GetString("DungeonState_AllDungeonsList"), "DungeonState_Dungeon1_");
+    EXPECT_FALSE(ProgressStore::HasKey("DungeonState_Loading_EntryTimestamp"));
+}
+
+// The stored lists are data like any other: a damaged or edited one may name any key, and only
+// the dungeon's own states are ever deleted by it.
+TEST_F(DungeonStateTest, AResetDeletesOnlyTheDungeonsOwnKeys) {
+    ProgressStore::SetInt("SkorInt", 5000);
+    ProgressStore::SetString("DungeonState_EndlessDungeon_Chest_1", "LOOTED");
+    ProgressStore::SetString("DungeonState_Dungeon1_Wolf_1", "DEAD");
+    const std::string p = "DungeonState_Dungeon1_";
+    ProgressStore::SetString(p + "SavedKeys",
+                             "SkorInt,DungeonState_EndlessDungeon_Chest_1,DungeonState_AllDungeonsList,"
+                             "DungeonState_Dungeon1_," +
+                                 p + "Wolf_1");
+    ProgressStore::SetString("DungeonState_AllDungeonsList", "DungeonState_EndlessDungeon_");
+    Enter("Dungeon1");  // the first entry resets
+    EXPECT_FALSE(ProgressStore::HasKey(p + "Wolf_1"));
+    EXPECT_EQ(ProgressStore::GetInt("SkorInt"), 5000);
+    EXPECT_EQ(ProgressStore::GetString("DungeonState_EndlessDungeon_Chest_1"), "LOOTED");
+    EXPECT_EQ(ProgressStore::GetString("DungeonState_AllDungeonsList"),
+              "DungeonState_EndlessDungeon_,DungeonState_Dungeon1_");
+
+    // The list of dungeons is checked too: an entry that is no dungeon's prefix is passed over.
+    ProgressStore::SetString("SkSavedKeys", "SkorInt");
+    ProgressStore::SetString("DungeonState_AllDungeonsList", "Sk,DungeonState_Realm1_,DungeonState_Dungeon1_");
+    ProgressStore::SetString("DungeonState_Realm1_SavedKeys", "DungeonState_Realm1_x");
+    ProgressStore::SetString("DungeonState_Realm1_x", "kept");
+    dsm->SaveObjectState("Wolf_2", "DEAD");
+    dsm->ForceResetAllDungeons();
+    EXPECT_EQ(ProgressStore::GetInt("SkorInt"), 5000);
+    EXPECT_EQ(ProgressStore::GetString("DungeonState_Realm1_x"), "kept");
+    EXPECT_FALSE(ProgressStore::HasKey(p + "Wolf_2"));
+    EXPECT_FALSE(ProgressStore::HasKey("DungeonState_AllDungeonsList"));
 }
 
 TEST_F(DungeonStateTest, AForcedResetClearsEveryDungeon) {

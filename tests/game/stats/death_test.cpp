@@ -1,5 +1,6 @@
 // Death, its losses, the respawn in place and from an endless run, the
 // placement at load and the checkpoint volumes.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,44 @@ TEST_F(DeathTest, LoadPlacesTheHeroAsTheSceneAsks) {
         ExpectAt(h.position(), c.expected,
                  0.05f);  // one frame of falling after the placement
         EXPECT_EQ(h.stats->SkorInt, c.statsLoaded ? 777 : 55);
+    }
+}
+
+// A stored point that is not finite or lies far outside the world would strand the hero for good
+// (and the autosave would write it back): it gives the scene's spawn point instead.
+TEST_F(DeathTest, AStoredPointOutsideTheWorldGivesTheSpawnPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Vector3 fell{3.f, 0.f, 3.f};
+    struct Case {
+        const char* name;
+        const char* scene;
+        bool dungeon;
+        Vector3 stored, expected;
+    } const cases[] = {
+        {"not a number", "Realm1", false, {nan, 16.f, 816.f}, {-821.f, 16.f, 816.f}},
+        {"infinite", "Realm1", false, {-821.f, inf, 816.f}, {-821.f, 16.f, 816.f}},
+        {"absurdly far", "Realm2", false, {1e30f, 0.f, 0.f}, {-549.74f, 23.751f, 223.45f}},
+        {"deep below", "Realm1", false, {0.f, -1e6f, 0.f}, {-821.f, 16.f, 816.f}},
+        {"a real point is kept", "Realm1", false, {-700.f, 20.f, 700.f}, {-700.f, 20.f, 700.f}},
+        {"bad dungeon start", "Dungeon1", true, {nan, 0.f, 0.f}, fell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt().Reset();
+        PlainStore::DeleteAll();
+        EnterScene(c.scene);
+        const std::string suffix = std::string(c.scene) == "Realm2" ? "_2" : "";
+        const std::string keys = c.dungeon ? "DungeonCurrentStart" : "OyuncuKonumu";
+        PlainStore::SetFloat(keys + "X" + (c.dungeon ? "" : suffix), c.stored.x);
+        PlainStore::SetFloat(keys + "Y" + (c.dungeon ? "" : suffix), c.stored.y);
+        PlainStore::SetFloat(keys + "Z" + (c.dungeon ? "" : suffix), c.stored.z);
+        if (c.dungeon) {
+            DungeonStateManager::Initialize();
+            DungeonStateManager::Instance->IsInDungeon = true;
+        }
+        Hero h = Make(fell);
+        Step();
+        ExpectAt(h.position(), c.expected, 0.05f);
     }
 }
 

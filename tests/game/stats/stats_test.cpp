@@ -1,6 +1,7 @@
 // The stats record: levelling, loading with its defaults and mirrors, the
 // currency operations, the gold buckets, regeneration and the session
 // analytics.
+#include <climits>
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
@@ -9,6 +10,7 @@
 #include "game/TalentSystem/TalentManager.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/DungeonStateManager.h"
+#include "game/shell/StoredValues.h"
 #include "tests/game/stats/StatsWorld.h"
 
 using namespace engine;
@@ -142,6 +144,47 @@ TEST_F(StatsTest, StoredValuesComeBackAndSkillPointsSurviveARestart) {
     s.TecrubeInt = OyuncuUI::GetNextLevelXP(7);
     Step();
     EXPECT_EQ(ProgressStore::GetInt("SkillPoint"), 15);
+}
+
+// Levels and counts come back within what the formulas carry: a stored level past that would
+// overflow the experience formula, a count at the int limit the next reward added to it.
+TEST_F(StatsTest, AbsurdStoredNumbersAreKeptWithinTheFormulasRange) {
+    struct Case {
+        const char* key;
+        int stored;
+        int OyuncuUI::*field;
+        int expected;
+    } const cases[] = {
+        {"OyuncuLeveli", INT_MAX, &OyuncuUI::OyuncuLeveli, stored_values::kMaxLevel},
+        {"OyuncuLeveli", -4, &OyuncuUI::OyuncuLeveli, 1},
+        {"SkorInt", INT_MAX, &OyuncuUI::SkorInt, stored_values::kMaxCount},
+        {"SkorInt", INT_MIN, &OyuncuUI::SkorInt, 0},
+        {"GemInt", INT_MAX, &OyuncuUI::GemInt, stored_values::kMaxCount},
+        {"SkillPoint", INT_MAX, &OyuncuUI::skillPoint, stored_values::kMaxCount},
+        {"HealPotMiktari", -1, &OyuncuUI::healPotMiktari, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        rt().Reset();
+        ProgressStore::DeleteAll();
+        ProgressStore::SetInt(c.key, c.stored);
+        Hero h = Make();
+        Frames(3);  // the levelling of the next frames runs on the kept values
+        EXPECT_EQ(h.stats->*c.field, c.expected);
+        EXPECT_LE(h.stats->OyuncuLeveli, stored_values::kMaxLevel);
+        EXPECT_TRUE(Log::Contains("[StoredValues] The stored " + std::string(c.key)));
+    }
+    // Experience at the int limit comes back as the largest count, then levels the hero up on it.
+    rt().Reset();
+    ProgressStore::DeleteAll();
+    ProgressStore::SetInt("OyuncuTecrubesi", INT_MAX);
+    Hero h = Make();
+    Frames(3);
+    long long earned = h.stats->TecrubeInt;
+    for (int l = 1; l < h.stats->OyuncuLeveli; ++l) earned += OyuncuUI::GetNextLevelXP(l);
+    EXPECT_EQ(earned, stored_values::kMaxCount);
+    // The largest level still has a next level the formula gives without overflow.
+    EXPECT_GT(OyuncuUI::GetNextLevelXP(stored_values::kMaxLevel), 0);
 }
 
 TEST_F(StatsTest, InsideADungeonTheLoadKeepsWhatTheHeroHolds) {
