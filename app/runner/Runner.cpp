@@ -192,11 +192,11 @@ int RunHeadless(const Options& o) {
             return 2;
         }
     }
-    if (!Boot(o, [&] { script.ApplyHeader(); })) return 2;
     if (SecondsToRun(o) + script.seconds() > kMaxSeconds) {
         std::cerr << "ashgrove: the script and --seconds together run past the frame counter\n";
         return 2;
     }
+    if (!Boot(o, [&] { script.ApplyHeader(); })) return 2;
 
     int rc = 0;
     for (int frames; (frames = script.Advance()) > 0;) RunFrames(frames);

@@ -281,7 +281,9 @@ TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
     EXPECT_EQ(replayed.plain, windowed.plain);
     EXPECT_EQ(replayed.progress, windowed.progress);
     EXPECT_EQ(replayed.Hash(), windowed.Hash());
-    EXPECT_FALSE(windowed.progress.empty());
+    // The comparison has something to compare: the session's settings and placement. (A session
+    // this short earns no progress; the boot scene, no dungeon, keeps none either.)
+    EXPECT_FALSE(windowed.plain.empty());
     EXPECT_EQ(out.substr(at), screen) << "what a player would see is the same too";
 }
 

@@ -81,13 +81,14 @@ TEST_F(Journal, InstantCommandsActBeforeTheNextFrameAndTakeNone) {
     EXPECT_TRUE(s.finished());
 }
 
+// A malformed line is refused when the script loads, before anything plays, with its line number.
 TEST_F(Journal, MalformedLinesStopTheScriptWithTheirLineNumber) {
     struct Case {
         const char* line;
         const char* message;
     } cases[] = {
         {"down 12", "down needs a screen point"},
-        {"move 1 2 -3", "a finger id is 0 or more"},
+        {"move 1 2 -3", "a finger id is a whole number, 0 or more"},
         {"hold Joystick 1", "hold needs a control and two values"},
         {"keydown Nope", "unknown key Nope"},
         {"screen 0 600", "screen needs a width and a height above 0"},
@@ -98,10 +99,10 @@ TEST_F(Journal, MalformedLinesStopTheScriptWithTheirLineNumber) {
         SCOPED_TRACE(c.line);
         Script s;
         std::string error;
-        ASSERT_TRUE(s.Load(Write("bad.script", std::string("wait 0.0167\n") + c.line + "\nwait 1\n"), error));
-        EXPECT_EQ(Play(s), -1);
-        EXPECT_EQ(s.failureLine(), 2);
-        EXPECT_EQ(s.failure(), c.message);
+        EXPECT_FALSE(s.Load(Write("bad.script", std::string("wait 0.0167\n") + c.line + "\nwait 1\n"), error));
+        EXPECT_NE(error.find("script line 2: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(Play(s), 0) << "nothing plays";
     }
     Script missing;
     std::string error;
