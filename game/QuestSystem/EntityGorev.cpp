@@ -448,7 +448,7 @@ EntityGorev::Tamamlama EntityGorev::TamamlaGorevVeZinciriIlerlet(const std::stri
         SqliteStatement s(
             db, "SELECT ZincirID, ZincirSiraID, ZincirAltSiraID, GorevDurum FROM " + t.table + " WHERE GorevID = ?1");
         s.Bind(1, gorevID);
-        if (!s.Step()) throw SqliteError("no quest " + std::to_string(gorevID) + " in " + t.table);
+        if (!s.Step()) return Tamamlama::GorevYok;
         if (s.Text(3) == "4") return Tamamlama::ZatenTamamdi;  // the transaction rolls back: nothing to do
         chain = s.Int16(0);
         step = s.Int16(1);

@@ -93,8 +93,9 @@ public:
 
     // A quest's completion as one transaction on `realm`'s table: its progress text (unless empty),
     // state "4" and the chain's next quest (the next step's first sub-quest when this was the step's
-    // last, else the next sub-quest), all or nothing. A quest already completed changes nothing.
-    // Throws SqliteError when the table or the quest is not there or the write fails.
-    enum class Tamamlama { AdimKapandi, SonrakiAltGorevBasladi, ZatenTamamdi };
+    // last, else the next sub-quest), all or nothing. A quest already completed, or one the table
+    // does not hold, changes nothing. Throws SqliteError when the table is not there or the write
+    // fails.
+    enum class Tamamlama { AdimKapandi, SonrakiAltGorevBasladi, ZatenTamamdi, GorevYok };
     static Tamamlama TamamlaGorevVeZinciriIlerlet(const std::string& realm, int gorevID, const std::string& ilerleme);
 };

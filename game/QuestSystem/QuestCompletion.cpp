@@ -1,9 +1,11 @@
 #include "game/QuestSystem/QuestCompletion.h"
 
+#include <cstdint>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Stores.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/player/OyuncuUI.h"
@@ -11,6 +13,9 @@
 
 namespace {
 using engine::ProgressStore;
+
+// The name a failed write of the quest tables is told under (the warning the stores' failures give).
+constexpr const char* kTablesWriter = "quest tables";
 
 // A progress-store int as it was, so that a completion that cannot go through leaves it exactly so.
 struct Kept {
@@ -74,18 +79,21 @@ bool QuestCompletion::Complete(const DTOGorev& row, const std::string& progress,
     EntityGorev::Tamamlama done;
     try {
         done = EntityGorev::TamamlaGorevVeZinciriIlerlet(realm, row.GorevID, progress);
+        engine::DataFolder::ReportSave(kTablesWriter, true);
     } catch (const std::exception& e) {
+        engine::DataFolder::ReportSave(kTablesWriter, false, e.what());
         undo();
         // When this save fails too, the note on disk completes the quest at the next start.
         ProgressStore::Save();
         error = std::string("the quest table cannot be written: ") + e.what();
         return false;
     }
-    if (done == EntityGorev::Tamamlama::ZatenTamamdi) {
-        // Completed by someone else already: the reward is not this completion's to pay.
+    if (done == EntityGorev::Tamamlama::ZatenTamamdi || done == EntityGorev::Tamamlama::GorevYok) {
+        // Completed already, or gone from the table: the reward is not this completion's to pay.
         undo();
         ProgressStore::Save();
-        error = "the quest was already completed";
+        error = done == EntityGorev::Tamamlama::GorevYok ? "the quest is not in its table"
+                                                         : "the quest was already completed";
         return false;
     }
 
@@ -110,14 +118,31 @@ void QuestCompletion::RecoverPending() {
         return;
     }
     const std::string realm = note["realm"].get<std::string>();
-    const int id = note["id"].get<int>();
+    const int64_t noted = note["id"].get<int64_t>();
+    // A note for no table or no quest id could never be carried out, and would hold every later
+    // completion back.
+    if ((realm != "Realm1" && realm != "Realm2") || noted < -32768 || noted > 32767) {
+        engine::Log::Error("[QuestCompletion] Dropped a completion note for no quest: " + text);
+        ProgressStore::DeleteKey(kPendingKey);
+        ProgressStore::Save();
+        return;
+    }
+    const int id = static_cast<int>(noted);
     try {
         EntityGorev::Tamamlama done =
             EntityGorev::TamamlaGorevVeZinciriIlerlet(realm, id, note["progress"].get<std::string>());
-        engine::Log::Info(fmt::format("[QuestCompletion] {} quest {} of {}, whose reward was already saved",
-                                      done == EntityGorev::Tamamlama::ZatenTamamdi ? "Found completed" : "Completed",
-                                      id, realm));
+        if (done == EntityGorev::Tamamlama::GorevYok)
+            engine::Log::Error(
+                fmt::format("[QuestCompletion] Dropped the completion note of quest {} of {}: the "
+                            "table has no such quest",
+                            id, realm));
+        else
+            engine::Log::Info(
+                fmt::format("[QuestCompletion] {} quest {} of {}, whose reward was already saved",
+                            done == EntityGorev::Tamamlama::ZatenTamamdi ? "Found completed" : "Completed", id, realm));
+        engine::DataFolder::ReportSave(kTablesWriter, true);
     } catch (const std::exception& e) {
+        engine::DataFolder::ReportSave(kTablesWriter, false, e.what());
         engine::Log::Error(
             fmt::format("[QuestCompletion] Quest {} of {} could not be completed yet: {}", id, realm, e.what()));
         return;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
 #include "game/QuestSystem/Quest/CryptoHelper.h"
@@ -24,7 +25,11 @@ bool SecureSaveManager::SaveQuestData(const PlayerQuestDataWrapper& data) {
         return false;
     }
     std::string path = GetSavePath();
-    if (!engine::Files::WriteAtomic(path, text)) return false;
+    std::string why;
+    const bool saved = engine::Files::WriteAtomic(path, text, &why);
+    // A save that cannot be written is told to the player with the stores' (see KayitManager).
+    engine::DataFolder::ReportSave(SAVE_FILE_NAME, saved, why);
+    if (!saved) return false;
     engine::Log::Info("[SecureSaveManager] Quest data saved securely to: " + path);
     return true;
 }

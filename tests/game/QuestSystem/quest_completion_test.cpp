@@ -183,6 +183,27 @@ TEST_F(QuestCompletionTest, AKillAtEachStepLeavesTheOldStateOrTheWholeNewOne) {
     }
 }
 
+// A note that can never be carried out (damaged, for no table, for no quest) is dropped, logged,
+// and holds no later completion back.
+TEST_F(QuestCompletionTest, ANoteThatCannotBeCarriedOutIsDropped) {
+    MakeQuestTable(db, 2);
+    for (const char* note : {"not json", R"({"realm": "Nowhere", "id": 1, "progress": ""})",
+                             R"({"realm": "Realm1", "id": 99999, "progress": ""})",
+                             R"({"realm": "Realm1", "id": 42, "progress": ""})", R"({"realm": "Realm1"})"}) {
+        SCOPED_TRACE(note);
+        ProgressStore::SetString(QuestCompletion::kPendingKey, note);
+        Log::Clear();
+        QuestCompletion::RecoverPending();
+        EXPECT_FALSE(ProgressStore::HasKey(QuestCompletion::kPendingKey));
+        EXPECT_TRUE(Log::Contains("[QuestCompletion] Dropped"));
+    }
+    EXPECT_EQ(ReadTable(db).states, (std::vector<std::string>{"3", "0"}));
+    bool stepClosed = true;
+    std::string error;
+    EXPECT_TRUE(QuestCompletion::Complete(EntityGorev::OkuGorevGorevIDIle(1), "", kGold, 0, nullptr, stepClosed, error))
+        << error;
+}
+
 // A store that cannot be written takes the quest's completion with it: nothing is paid and the
 // quest waits, still one kill short, for the kill after the disk recovers.
 TEST_F(QuestCompletionTest, NoCompletionWithoutASavedReward) {
