@@ -7,9 +7,17 @@
 // current enemy, the enemies attacking the player and the in-combat flag.
 //
 // The combo, the spell dispatch and cooldowns, the sprint, the buffs, the jump phases, the block
-// and the death pose run inside the same frame update, in their fixed places (see Update); their
-// work is filled in by the code of those actions.
+// and the death pose run inside the same frame update, in their fixed places (see Update). The
+// class is split by concern: OyuncuMekanikleriUI.cpp (frame, triggers, flags, riding, attackers),
+// OyuncuMekanikleriUICombo.cpp (attack combo, critical hits), OyuncuMekanikleriUISpells.cpp (spell
+// buttons, casts, the effect event, cooldowns and buff timers) and OyuncuMekanikleriUIPoses.cpp
+// (watchdogs, rescue, jump phases, block and death poses).
+//
+// A cast raises its effect event once: the clip's event, the fallback timer, the Meteor timer, the
+// cast-end event and the rescue all go through OnSkillEffectSpawn, which refuses a second raise of
+// the same cast.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,9 +30,12 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+class Animation;
 class AudioSource;
 class CharacterController;
+class Image;
 class NavMeshAgent;
+class Text;
 }  // namespace engine
 
 class KameraCevir;
@@ -32,6 +43,8 @@ class Konusma;
 class MountController;
 class OyuncuHareket;
 class OyuncuUI;
+class SkillBuyuEfektiKontrol;
+class SkillSecmeEkraniKontrol;
 class StatEkraniKontrol;
 class Yoldas;
 
@@ -109,12 +122,51 @@ public:
     bool skillEffect_Meteor_Tetiklendi = false;
     bool skillEffect_FirePhoenix_Tetiklendi = false;
     std::string currentActiveSkillName;
+    int currentActiveSkillSlot = -1;
     bool castAnimasyonuOynuyorMu = false;
+    // Raised by routines an animation clip may start; held clear while the spell cools down.
+    bool ozelSaldiri_1_EfektBaslasinMi = false, ozelSaldiri_2_1_EfektBaslasinMi = false,
+         ozelSaldiri_2_2_EfektBaslasinMi = false, ozelSaldiri_3_EfektBaslasinMi = false,
+         ozelSaldiri_4_EfektBaslasinMi = false, ozelSaldiri_5_EfektBaslasinMi = false,
+         ozelSaldiri_6_EfektBaslasinMi = false, efektFireSwordBaslasinMi = false, efektZirhKuresiBaslasinMi = false;
+    bool ozelSaldiri_1_EfektBaslasinCalisiyorMu = false, ozelSaldiri_3_EfektBaslasinCalisiyorMu = false,
+         ozelSaldiri_4_EfektBaslasinCalisiyorMu = false, ozelSaldiri_5_EfektBaslasinCalisiyorMu = false,
+         ozelSaldiri_6_EfektBaslasinCalisiyorMu = false;
+
+    // ---- cooldowns, by HUD slot (0 Healing ... 5 FirePhoenix, 6 FireSword, 7 MagicShield, 9 wings) ----
+    bool healCdDemi = false, yildirimCdDemi = false, fireFissureCdDemi = false, buzOkuCdDemi = false,
+         meteorCdDemi = false, firePhoenixCdDemi = false, fireSwordCdDemi = false, magicShieldCdDemi = false,
+         buyuluKanatCdDemi = false;
+    float cdHeal = 5.f, cdYildirim = 8.f, cdFireFissure = 10.f, cdMeteor = 15.f, cdFirePhoenix = 6.f, cdFireSword = 8.f,
+          cdMagicShield = 10.f, cdBuyuluKanat = 60.f;
+    float cdBuyuluKanatAzami = 60.f;  // the wings restart with this; the spell book sets it by level
+    // Fill images over the spell buttons and the seconds under them, in slot order (content).
+    std::vector<engine::Ref<engine::Image>> cdPerdeleri;
+    std::vector<engine::Ref<engine::Text>> cdler;
+    std::array<int, 10> lastCdValues{};  // the whole seconds last written to each text
+
+    // The storm's lingering effect, ended 9.5 s after the cast began.
+    bool thunderStormEfektiAktif = false;
+    float sayacOzelSaldiri_2_YapiliyorMu = 0.f;
+
+    // ---- buffs (their routines start them) ----
+    bool fireSwordTiklandiMi = false, fireSwordTiklandiMiCrCalisiyorMu = false;
+    bool zirhKuresiTiklandiMi = false, zirhKuresiTiklandiMiCrCalisiyorMu = false;
+    bool buyuluKanatTiklandiMi = false, buyuluKanatTiklandiMiCrCalisiyorMu = false;
+    bool buyuluKanatAktifMi = false;
+    float sayacSilahEnchantSuresi = 0.f, maxSilahEnchantSuresi = 10.f;
+    float sayacZirhKuresiSuresi = 0.f, maxZirhKuresiSuresi = 10.f;
+    float sayacBuyuluKanatSuresi = 0.f, maxBuyuluKanatSuresi = 10.f;
 
     bool hitAnimasyonuOynuyorMu = false;  // set by enemy hits; cleared whenever the hit state is left
     bool isMining = false;
     bool isCraftingUIOpen = false;
     bool bloklasinMi = false, blokIdleDami = false, blokluyorMuydu = false;
+    bool kalkanIdleYardimci = true;
+    float sayacBloklama = 0.f, sayacBloklamaYardimci = 0.f, sayacBloklama2 = 0.f, sayacKalkanIdle = 0.f;
+    // The death pose: frozen on the ground once it has played 4.6 s.
+    bool yereYigildiMi = false;
+    float olmeSayaci = 0.f;
     bool yetenekHizliKossunMu = false;  // the flame sprint runs
 
     // Jump phases (the second jump's flags are only ever cleared).
@@ -126,8 +178,12 @@ public:
     bool ikinciZiplamaYapilsinMi = false, ikinciZiplamaYapiliyorMu = false, ikinciZiplamaYukseliyorMu = false;
     bool ikinciZiplamaDusuyorMu = false, ikinciZiplamaAktifMi = false;
     bool ziplamaSesiCiksinMi = false, ikinciZiplamaSesiCiksinMi = false;  // jump barks due (the voice clears them)
+    bool ilkZiplamaYapildiMi = false;                                     // a jump has just ended (for 0.3 s)
+    float sayacIlkZiplamaYapildiMi = 0.f, sayacZiplama_1 = 0.f, sayacYukselme_1 = 0.f;
+    int ilkZiplamaIsGroundedSayaci = 0;  // frames since the jump began
+    float jumpStaminaCost = 5.f;
 
-    bool zirhKuresiAktifMi = false;  // the magic shield is up
+    bool zirhKuresiAktifMi = false;     // the magic shield is up
     bool silahEnchantiAktifMi = false;  // the fire-sword enchant is on the weapon
     // The weapon's trigger touches an enemy's hit collider (kept by the weapon's trigger helper).
     bool temelSaldiriHasarVerebilirMi = false;
@@ -160,8 +216,8 @@ public:
     float hitStateSafetyTimer = 0.f;
 
     // ---- combat ----
-    engine::Ref<engine::Object> suAnkiDusman;  // the current enemy
-    bool oyuncuKavgadaMi = false;              // in combat
+    engine::Ref<engine::Object> suAnkiDusman;      // the current enemy
+    bool oyuncuKavgadaMi = false;                  // in combat
     std::array<engine::Ref<Yoldas>, 5> yoldaslar;  // companion slots, by companion id - 1
     engine::Template DusmanAlinanHasarText;        // the older damage-number template
 
@@ -187,9 +243,11 @@ public:
     engine::Ref<OyuncuHareket> oyuncuHareket;
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<KameraCevir> kameraCevir;
-    engine::Ref<Konusma> agiz;  // the hero's voice
+    engine::Ref<Konusma> agiz;                                     // the hero's voice
+    engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book
+    engine::Ref<SkillBuyuEfektiKontrol> skillBuyuEfektiKontrol;    // the spell effects
     // Authored.
-    std::vector<engine::AudioClipPtr> audioClipAdimSesi;       // footsteps
+    std::vector<engine::AudioClipPtr> audioClipAdimSesi;           // footsteps
     engine::Ref<engine::NavMeshAgent> OyuncuNavMeshAgentYardimci;  // switched off during a jump
 
     // ---- operations ----
@@ -243,8 +301,58 @@ public:
     float GetTotalCriticalChance();
     float GetTotalCriticalDamageMultiplier();
     bool RollCriticalStrike();
-    // Raises the effect of the current cast; the spell casting fills it in.
+    // ---- spells ----
+    // The six cast buttons.
+    void SpellButtonHeal_OnClick();
+    void SpellButtonThunderstorm_OnClick();
+    void SpellButtonFireFissure_OnClick();
+    void spellButtonIceArrow_OnClick();
+    void SpellButtonMeteor_OnClick();
+    void SpellButtonFirePhoenix_OnClick();
+    void PlaySkillAnimation(const std::string& skillName);
+    // The effect moment of the current cast (clip event, fallbacks): raised once per cast.
     void OnSkillEffectSpawn();
+    engine::Routine SpawnMeteorIndependent();
+    engine::Routine SkillActivationSafety(std::string skillName, float timeout);
+    engine::Routine ManualSkillEffectFallback(std::string skillName, float delay);
+    engine::Routine TriggerSkillEffectAfterDelay(std::string skillName, int skillSlotIndex);
+    // Animation events of the cast clips.
+    void OnHealAnimationStart();
+    void OnThunderStormAnimationStart();
+    void OnFireFissureAnimationStart();
+    void OnIceArrowAnimationStart();
+    void OnMeteorAnimationStart();
+    void OnFirePhoenixAnimationStart();
+    void OnHealAnimationEnd();
+    void OnThunderStormAnimationEnd();
+    void OnFireFissureAnimationEnd();
+    void OnIceArrowAnimationEnd();
+    void OnMeteorAnimationEnd();
+    void OnFirePhoenixAnimationEnd();
+    // Routines a clip may start: raise the spell's effect-start flag after `Zaman` seconds.
+    void OzelSaldiri_1_EfektBaslasin(float Zaman);
+    void OzelSaldiri_3_EfektBaslasin(float Zaman);
+    void OzelSaldiri_4_EfektBaslasin(float Zaman);
+    void OzelSaldiri_5_EfektBaslasin(float Zaman);
+    void OzelSaldiri_6_EfektBaslasin(float Zaman);
+    // Notices: each shows its HUD text for a while; callers start them only while it is hidden.
+    engine::Routine YetersizMana();
+    engine::Routine SkillHazirDegil();
+    engine::Routine SkillZatenAktif();
+    engine::Routine YetersizStamina();
+    void LevelYetersiz(int requiredLevel);
+    void UpdateThunderstormCooldownUI();
+    // The cast spells' names, and the flag that says the current cast raised its effect (null for
+    // another name).
+    static bool IsCastSpellName(const std::string& name);
+    bool* EffectRaisedFlag(const std::string& name);
+
+    // ---- jump and block ----
+    // The jump as the jump button starts it: true when it started (stamina paid).
+    bool TryStartJump();
+    // The HUD's block button, held and released.
+    void BtnKalkanTut_Down();
+    void BtnKalkanTut_Up();
 
     // A spell counts as running while any of its running flags is set.
     bool IsSpellRunning() const;
@@ -273,8 +381,8 @@ private:
     void OnStepAlmostEnd(int k);
     void OnStepEnd(int k);
     void StartStep(engine::Animator& anim, int k);
-    void FaceCurrentEnemy();          // snap, yaw only
-    bool AimSmoothTurnAtEnemy();      // the smooth turn toward the enemy; false without one
+    void FaceCurrentEnemy();      // snap, yaw only
+    bool AimSmoothTurnAtEnemy();  // the smooth turn toward the enemy; false without one
     int CurrentStateHash();
     void ClearSpellFlags();
     MountController* Mount();
@@ -285,6 +393,9 @@ private:
     void UpdateOverlays(float dt);
     void UpdateCurrentEnemy();
     void UpdateSmoothTurn(float dt);
+    void RunWatchdogs(engine::Animator& anim, float dt, bool inTransition);
+    // The camera follows a facing toward an enemy that lies behind it.
+    void TurnCameraIfBehind(const engine::Quaternion& facing);
     engine::Routine MeteorPatladiMiFalseYap();
     void WarnOnce(unsigned bit, const char* text);
 
@@ -298,8 +409,25 @@ private:
     void UpdateBlockPose();
     void UpdateDeathPose();
 
+    // Spells.
+    bool CastPress(int spell);
+    bool BusyTestAccepts(int spell, bool& cutSpell);
+    void FaceOnAcceptance(int spell, bool cutSpell);
+    void TickCooldown(int slot, float dt);
+    void TickBuff(int slot, float dt);
+    engine::Routine ShowNoticeFor(engine::Ref<engine::Text> notice, float seconds);
+    engine::Routine EffectStartAfter(bool OyuncuMekanikleriUI::*flag, bool OyuncuMekanikleriUI::*running, float Zaman);
+    SkillSecmeEkraniKontrol* Book();
+    SkillBuyuEfektiKontrol* Effects();
+    // The buff routines of the three buff spells; their buttons' code fills them in.
+    engine::Routine FireSword();
+    engine::Routine ZirhKuresi();
+    engine::Routine BuyuluKanat();
+    engine::Animation* BlockClipPlayer();
+
     std::vector<engine::Ref<engine::Object>> _activeAttackers;
     engine::Ref<MountController> _mountController;
+    engine::Ref<engine::Animation> blockClips_;
     engine::AnimatorStateInfo nextBaseState_;
     const engine::AnimatorController* hashedController_ = nullptr;
     unsigned warned_ = 0;

@@ -105,6 +105,11 @@ void OyuncuUI::CheckDeath() {
 void OyuncuUI::UpdateDeadBranch() {
     if (OyuncuMekanikleriUI* actions = oyuncuMekanikleriUI.Get()) {
         actions->suAnkiDusman.Reset();
+        // The storm's cooldown keeps counting, out of sight while the hero is dead.
+        if (actions->cdPerdeleri.size() > 1)
+            if (engine::Image* overlay = actions->cdPerdeleri[1].Get()) overlay->gameObject()->SetActive(false);
+        if (actions->cdler.size() > 1)
+            if (engine::Text* seconds = actions->cdler[1].Get()) seconds->gameObject()->SetActive(false);
         actions->oyuncuKavgadaMi = false;
     }
     InterfaceRealm* hud = InterfaceRealm::Instance.Get();
@@ -174,6 +179,9 @@ void OyuncuUI::ClearCombatForRespawn() {
     if (!actions) return;
     actions->ClearAttackers();
     actions->ResetAttackFlags();
+    // The next death plays its pose again.
+    actions->yereYigildiMi = false;
+    actions->olmeSayaci = 0.f;
     for (auto& slot : actions->yoldaslar)
         if (Yoldas* companion = slot.Get(); companion && companion->oyuncuylaBirlikteMi)
             CallIfRegistered(companion, "ClearAttackers");

@@ -31,6 +31,7 @@
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
+#include "game/spells/SkillSecmeEkraniKontrol.h"
 
 ENGINE_REGISTER(GameManager) {
     t.Field("lootManager", &GameManager::lootManager)
@@ -211,6 +212,7 @@ void GameManager::OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMod
     if (!oyuncu) oyuncu = rt.FindWithTag("Player");
     if (!lootManager) lootManager = rt.FindObjectOfType<LootManager>();
     if (!inventory) inventory = rt.FindObjectOfType<Inventory>();
+    if (!skillSecmeEkraniKontrol) skillSecmeEkraniKontrol = SkillSecmeEkraniKontrol::Instance;
     EnsureProfessionAndCraftingManagers();
 
     HandleSpawnToken();

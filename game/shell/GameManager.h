@@ -32,6 +32,7 @@ class InterfaceRealm;
 class LootManager;
 class OyuncuUI;
 class ProfessionManager;
+class SkillSecmeEkraniKontrol;
 
 class GameManager : public engine::Component {
     ENGINE_COMPONENT(GameManager)
@@ -43,6 +44,7 @@ public:
     engine::Ref<Inventory> inventory;
     engine::Ref<ProfessionManager> professionManager;
     engine::Ref<CraftingManager> craftingManager;
+    engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book, set by the book itself
     engine::Ref<engine::Object> GorevOkuYardimci_2;
     engine::Ref<engine::Object> GorevOkuKameraYardimci;
     engine::Ref<engine::Object> HolyShine;

@@ -4,5 +4,8 @@
 #include "game/spells/StatEkraniKontrol.h"
 
 ENGINE_REGISTER(GenelMenuManager) {
-    t.Field("StatEkraniKontrol", &GenelMenuManager::StatEkraniKontrol).Field("StatPanel", &GenelMenuManager::StatPanel);
+    t.Field("StatEkraniKontrol", &GenelMenuManager::StatEkraniKontrol)
+        .Field("StatPanel", &GenelMenuManager::StatPanel)
+        .Field("GenelMenuPanel", &GenelMenuManager::GenelMenuPanel)
+        .Field("seciliPanelIndexi", &GenelMenuManager::seciliPanelIndexi);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchControls.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -32,6 +33,7 @@
 #include "game/shell/GenelMenuManager.h"
 #include "game/shell/VyLocalization.h"
 #include "game/shell/VyLocalize.h"
+#include "game/spells/SkillSecmeEkraniKontrol.h"
 #include "game/spells/StatEkraniKontrol.h"
 #include "game/world/MountSystem/MountCollectionUI.h"
 #include "game/world/MountSystem/MountController.h"
@@ -176,6 +178,7 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("SpellButtonHolyPower", &InterfaceRealm::SpellButtonHolyPower)
         .Method("SpellButtonFireSword_OnClick", &InterfaceRealm::SpellButtonFireSword_OnClick)
         .Method("SpellButtonMagicShield_OnClick", &InterfaceRealm::SpellButtonMagicShield_OnClick)
+        .Method("BtnCloseSkillPanel", &InterfaceRealm::BtnCloseSkillPanel)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -384,6 +387,36 @@ void InterfaceRealm::SpellButtonFireSword_OnClick() { Forward(_oyuncuMekanikleri
 void InterfaceRealm::SpellButtonMagicShield_OnClick() {
     Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonMagicShield_OnClick");
 }
+// ---- the spell page ----
+
+void InterfaceRealm::BtnCloseSkillPanel() {
+    engine::Object* holder = SkillEkraniKontrol.Get();
+    ::SkillSecmeEkraniKontrol* book = holder ? holder->GetComponent<::SkillSecmeEkraniKontrol>() : nullptr;
+    if (!book) book = ::SkillSecmeEkraniKontrol::Instance.Get();
+    if (book && book->skillSecmeEkraniAcikMi) book->GecisYapSkillPanelden();
+    if (book) book->skillSecmeEkraniAcikMi = false;
+    if (engine::Object* page = SkillSecmeEkrani.Get()) {
+        page->transform().SetLocalPosition({0.f, 4000.f, 0.f});
+        page->SetActive(false);
+    }
+    CloseMenuCommon();
+}
+
+void InterfaceRealm::CloseMenuCommon() {
+    if (engine::Object* menu = GenelMenuPanel.Get()) {
+        menu->transform().SetLocalPosition({0.f, 4000.f, 0.f});
+        menu->SetActive(false);
+    }
+    if (engine::Object* game = GamePanel.Get()) {
+        game->SetActive(true);
+        game->transform().SetLocalPosition(engine::Vec3::zero);
+    }
+    if (::GenelMenuManager* menu = GenelMenuManager.Get()) menu->seciliPanelIndexi = 0;
+    engine::TouchControls::SetAllEnabled("Touchpad", true);
+    engine::TouchControls::SetAllEnabled("Joystick", true);
+    engine::Time::timeScale = 1.f;
+}
+
 void InterfaceRealm::BtnNpcEtkilesim_OnClick() { Forward(_oyuncuGorevKontrol.Get(), "BtnNpcEtkilesim_OnClick"); }
 
 namespace {

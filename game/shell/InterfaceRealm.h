@@ -153,6 +153,8 @@ public:
     void SpellButtonHolyPower();
     void SpellButtonFireSword_OnClick();
     void SpellButtonMagicShield_OnClick();
+    // The spell page's close button: closes the page and returns to the game.
+    void BtnCloseSkillPanel();
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();
@@ -200,6 +202,8 @@ public:
 
 private:
     void Forward(engine::Component* target, const char* handler);
+    // The common last step of the page closers: the menu away, the game panel back, play resumes.
+    void CloseMenuCommon();
     void WireAttackButton();
     void PlaceOptionFrames();
     void ShowInteractLabel(const std::string& textKey);

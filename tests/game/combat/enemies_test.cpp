@@ -417,6 +417,8 @@ TEST_F(Enemies, ASwingLandsWithoutDamageOnABlockAQueuedHealOrFromTooFarBelow) {
         for (int i = 0; i < 5 * 60 && !landed; ++i) {
             controller->blokIdleDami = c.block;
             controller->ozelSaldiri_1_YapilsinMi = c.heal;
+            // A swing in progress keeps the Healing request waiting for its pickup.
+            controller->saldiriYapiliyorMu = c.heal;
             Step();
             landed = hit->saldirilanKisiHasarAldiMi;
         }

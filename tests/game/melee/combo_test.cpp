@@ -215,8 +215,11 @@ TEST_F(ComboTest, PressDuringASpellWhoseEffectIsOutCancelsIt) {
 TEST_F(ComboTest, NoStepStartsWhileHealingIsRequested) {
     Hero h = MakeFighter();
     h.actions->ilkSaldiriYapilsinMi = true;
-    h.actions->ozelSaldiri_1_YapilsinMi = true;
-    RunFor(0.3);
+    // The spell dispatch takes a request up in the frame it sees it; held here, it stays waiting.
+    for (int f = 0; f < 18; ++f) {
+        h.actions->ozelSaldiri_1_YapilsinMi = true;
+        Step();
+    }
     EXPECT_EQ(PlayingStep(h), 0);
     EXPECT_TRUE(h.actions->ilkSaldiriYapilsinMi);
 }
