@@ -424,6 +424,7 @@ private:
     engine::Routine ZirhKuresi();
     engine::Routine BuyuluKanat();
     engine::Animation* BlockClipPlayer();
+    void EndCastOf(const char* skillName);
 
     std::vector<engine::Ref<engine::Object>> _activeAttackers;
     engine::Ref<MountController> _mountController;

@@ -378,18 +378,30 @@ void M::OnHealAnimationEnd() {
     if (Animator* anim = ReadyAnimator()) anim->speed = 1.f;
     SetAnimatorTriggerSafe(suAnkiDusman ? triggerToCombatIdle : triggerToIdle);
 }
+// A spell's own end event also ends its cast: with the effect flag cleared and the name still
+// current, the 1.5 s fallback would raise the effect (and charge the mana) a second time.
+void M::EndCastOf(const char* skillName) {
+    if (currentActiveSkillName == skillName) currentActiveSkillName.clear();
+}
 void M::OnThunderStormAnimationEnd() {
     ozelSaldiri_2_AnimasyonOynuyorMu = ozelSaldiri_2_YapilsinMi = ozelSaldiri_2_YapiliyorMu = false;
+    EndCastOf("ThunderStorm");
 }
-void M::OnFireFissureAnimationEnd() { ozelSaldiri_3_YapilsinMi = ozelSaldiri_3_YapiliyorMu = false; }
+void M::OnFireFissureAnimationEnd() {
+    ozelSaldiri_3_YapilsinMi = ozelSaldiri_3_YapiliyorMu = false;
+    EndCastOf("FireFissure");
+}
 void M::OnIceArrowAnimationEnd() {
     ozelSaldiri_4_YapilsinMi = ozelSaldiri_4_YapiliyorMu = skillEffect_IceArrow_Tetiklendi = false;
+    EndCastOf("IceArrow");
 }
 void M::OnMeteorAnimationEnd() {
     ozelSaldiri_5_YapilsinMi = ozelSaldiri_5_YapiliyorMu = skillEffect_Meteor_Tetiklendi = false;
+    EndCastOf("Meteor");
 }
 void M::OnFirePhoenixAnimationEnd() {
     ozelSaldiri_6_YapilsinMi = ozelSaldiri_6_YapiliyorMu = skillEffect_FirePhoenix_Tetiklendi = false;
+    EndCastOf("FirePhoenix");
 }
 
 void OyuncuMekanikleriUI::OnCastAnimationEnd() {
@@ -407,6 +419,7 @@ void OyuncuMekanikleriUI::OnCastAnimationEnd() {
 void OyuncuMekanikleriUI::OnJumpMuthisAnimationEnd() {
     ozelSaldiri_3_YapilsinMi = ozelSaldiri_3_YapiliyorMu = false;
     skillEffect_FireFissure_Tetiklendi = false;
+    EndCastOf("FireFissure");
     SetAnimatorTriggerSafe(suAnkiDusman ? triggerToCombatIdle : triggerToIdle);
 }
 
