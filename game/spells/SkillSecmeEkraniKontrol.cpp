@@ -248,6 +248,9 @@ void SK::OnEnable() { RefreshSkillPanelUI(); }
 void SK::Start() {
     if (GameManager* hub = GameManager::Instance.Get(); hub && !hub->skillSecmeEkraniKontrol)
         hub->skillSecmeEkraniKontrol = this;
+    // The HUD is created before the player in a realm: the wings' cooldown reaches him now.
+    if (OyuncuMekanikleriUI* actions = Actions())
+        actions->cdBuyuluKanatAzami = At(buyuluKanatSkillPowerlari, BuyuluKanatLeveli);
 }
 
 void SK::OnDestroy() { engine::ReleaseInstance(Instance, this); }
