@@ -8,10 +8,15 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Diagnostics.h"
 #include "engine/core/Object.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Stores.h"
 #include "game/player/OyuncuUI.h"
 #include "game/player/SlashEffectController.h"
+#include "game/player/ProtectCameraFromWallClip.h"
 #include "game/shell/GameManager.h"
+#include "game/world/MountSystem/MountController.h"
+#include "game/world/MountSystem/MountManager.h"
 
 namespace ashgrove {
 namespace {
@@ -43,6 +48,19 @@ void DumpPlayer(std::ostream& out) {
     if (engine::Object* rig = hub->KameraCark.Get()) {
         const engine::Vector3 e = rig->transform().eulerAngles();
         out << fmt::format("camera: yaw {:.1f}, pitch {:.1f}\n", e.y, engine::Mathf::DeltaAngle(0.f, e.x));
+    }
+    if (const MountController* mount = player->GetComponent<MountController>()) {
+        const char* state = mount->isMounted ? (mount->isMounting ? "dismounting" : "riding")
+                                             : (mount->isMounting ? "summoning" : "on foot");
+        const MountManager* registry = MountManager::Instance.Get();
+        out << "mount: " << state << ", selected " << (registry ? registry->selectedMountID : "-");
+        if (mount->currentMountData) out << ", riding " << mount->currentMountData->mountID;
+        if (const auto* cc = player->GetComponent<engine::CharacterController>())
+            out << fmt::format(", capsule {:.2f}/{:.2f}", cc->radius, cc->height);
+        if (const engine::Camera* cam = engine::Camera::main())
+            if (const auto* clip = cam->GetComponentInParent<ProtectCameraFromWallClip>())
+                out << fmt::format(", camera offset {:.1f}", clip->targetMountCameraDistanceOffset);
+        out << "\n";
     }
     std::string kills;
     for (const char* tag : SlashEffectController::kDusmanTaglari)

@@ -348,6 +348,7 @@ TEST_F(ActionsTest, MountGuardOnlyDismountsARiderWhoSits) {
         }
         EXPECT_EQ(h.actions->IsMountingOrMounted(), c.result);
         EXPECT_EQ(h.actions->DismountIfMounted(), c.result);
+        RunFor(5.1);  // a rider's dismount ends at the latest 5 s later, without its animation
         if (m) {
             EXPECT_EQ(m->isMounted, c.mountedAfter);
             EXPECT_EQ(dismounts, c.mounted ? 1 : 0);
