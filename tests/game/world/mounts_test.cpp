@@ -2,6 +2,7 @@
 // riding controller (summon, seat, capsule and camera, ground following, dismount and run-off,
 // refusals, death), on small fixture mounts; and the shipped mount content.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +11,9 @@
 #include "engine/content/Content.h"
 #include "engine/content/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
 #include "engine/services/Analytics.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
@@ -21,7 +25,11 @@
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 #include "game/shell/WarningUI.h"
+#include "game/world/GeceGunduzDongusuManager.h"
+#include "game/world/MountSystem/MountCollectionUI.h"
 #include "game/world/MountSystem/MountController.h"
+#include "game/world/MountSystem/MountPreviewManager.h"
+#include "game/world/MountSystem/MountSlotUI.h"
 #include "game/world/MountSystem/MountInstance.h"
 #include "game/world/MountSystem/MountManager.h"
 #include "tests/game/player/PlayerWorld.h"
@@ -521,5 +529,151 @@ TEST_F(RidingWorld, DeathDismountsSilentlyWithTheHerosOwnCapsuleAndKeepsTheModel
 TEST_F(RidingWorld, GroundFollowingLiftsTheModelAtMostOnePointTwo) { EXPECT_NEAR(LiftOverLedges(false), 1.2f, 0.02f); }
 
 TEST_F(RidingWorld, AFlyingMountReturnsToHeightZeroAndNeverTilts) { EXPECT_NEAR(LiftOverLedges(true), 0.f, 0.02f); }
+
+// ---- the shop ----
+
+class ShopWorld : public MountWorld {
+protected:
+    void SetUp() override {
+        MountWorld::SetUp();
+        hud = Hud();
+        toast = Toast();
+        clock = Object::Create("Clock")->AddComponent<GeceGunduzDongusuManager>();
+        Object* shop = Instantiate(Template{"Shop"});
+        ASSERT_TRUE(shop);
+        ui = shop->transform().Find("Panel")->gameObject()->GetComponent<MountCollectionUI>();
+        preview = shop->transform().Find("Panel/Drag")->gameObject()->GetComponent<MountPreviewManager>();
+        hud->mountCollectionUI = ui;
+        pony = Def("Pony", true);
+        wolf = Def("Wolf");
+        wolf->goldPrice = 500;
+        wolf->speedMultiplier = 1.75f;
+        registry = Registry({pony, wolf});
+        Step();
+    }
+    void TearDown() override {
+        Time::timeScale = 1.f;
+        MountWorld::TearDown();
+    }
+    Text* T(const char* path) { return ui->transform().Find(path)->gameObject()->GetComponent<Text>(); }
+    Button* Main() { return ui->buySelectButton.Get(); }
+    MountSlotUI* Slot(size_t i) { return ui->activeSlots.at(i).Get(); }
+    Transform* Turntable() { return &preview->mountSpawnPoint->transform(); }
+
+    InterfaceRealm* hud = nullptr;
+    WarningUI* toast = nullptr;
+    GeceGunduzDongusuManager* clock = nullptr;
+    MountCollectionUI* ui = nullptr;
+    MountPreviewManager* preview = nullptr;
+    MountManager* registry = nullptr;
+    std::shared_ptr<MountData> pony, wolf;
+};
+
+TEST_F(ShopWorld, FirstOpeningPreviewsTheDefaultSelectedPausedUnderFlatLightAndClosingRestoresIt) {
+    Stats(100);
+    RenderSettings::ambientMode = AmbientMode::Trilight;
+    RenderSettings::ambientLight = {0.1f, 0.2f, 0.3f, 0.4f};
+    RenderSettings::ambientIntensity = 0.7f;
+    hud->MountNotificationIndicator->SetActive(true);
+    hud->OpenMountStore();
+    EXPECT_FALSE(hud->MountNotificationIndicator->activeSelf());
+    EXPECT_TRUE(ui->gameObject()->activeSelf());
+    EXPECT_EQ(Time::timeScale, 0.f);
+    EXPECT_FALSE(clock->enabled());
+    EXPECT_EQ(RenderSettings::ambientMode, AmbientMode::Flat);
+    EXPECT_EQ(RenderSettings::ambientLight, (Color{0.85f, 0.85f, 0.9f, 1.f}));
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 1.5f);
+    ASSERT_EQ(ui->activeSlots.size(), 2u);
+    EXPECT_EQ(ui->currentPreviewedMountID, "Pony");
+    EXPECT_EQ(T("Name")->text, "Pony");
+    EXPECT_EQ(T("Speed")->text, "Speed: +50%");
+    EXPECT_EQ(T("Price")->text, "OWNED");
+    EXPECT_EQ(T("Price")->color, (Color{0.f, 1.f, 0.f, 1.f}));
+    EXPECT_EQ(T("Buy/Label")->text, "SELECTED");
+    EXPECT_FALSE(Main()->interactable);
+    EXPECT_EQ(T("Gold")->text, "100");
+    // The preview: the spot with its camera and light on, the model on the turntable.
+    EXPECT_TRUE(preview->previewSpot->activeSelf());
+    EXPECT_TRUE(preview->previewCamera->isActiveAndEnabled());
+    EXPECT_TRUE(preview->previewLight->enabled());
+    ASSERT_TRUE(preview->currentPreviewObject);
+    EXPECT_EQ(preview->currentPreviewObject->transform().parent(), Turntable());
+    EXPECT_TRUE(Slot(0)->highlightImage->activeSelf());
+    EXPECT_FALSE(Slot(0)->lockOverlay->activeSelf());
+    EXPECT_TRUE(Slot(1)->lockOverlay->activeSelf());
+
+    ui->closeButton->onClick.Invoke();
+    EXPECT_EQ(RenderSettings::ambientMode, AmbientMode::Trilight);
+    EXPECT_EQ(RenderSettings::ambientLight, (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_FLOAT_EQ(RenderSettings::ambientIntensity, 0.7f);
+    EXPECT_TRUE(clock->enabled());
+    EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_FALSE(ui->gameObject()->activeSelf());
+    EXPECT_FALSE(preview->currentPreviewObject);
+    EXPECT_FALSE(preview->previewSpot->activeSelf());
+}
+
+TEST_F(ShopWorld, ATooDearMountOffersPurchaseInYellowAndABuySelectsItAtOnce) {
+    OyuncuUI* stats = Stats(499);
+    ui->OpenPanel();
+    EXPECT_TRUE(Slot(1)->availableNotificationIndicator && !Slot(1)->availableNotificationIndicator->activeSelf());
+    Slot(1)->OnSlotClicked();
+    EXPECT_EQ(T("Name")->text, "Wolf");
+    EXPECT_EQ(T("Speed")->text, "Speed: +75%");
+    EXPECT_EQ(T("Price")->text, "500 Gold");
+    EXPECT_EQ(T("Price")->color, (Color{1.f, 235.f / 255.f, 4.f / 255.f, 1.f}));
+    EXPECT_EQ(T("Buy/Label")->text, "PURCHASE");
+    EXPECT_TRUE(Main()->interactable);
+    Main()->onClick.Invoke();
+    EXPECT_EQ(toast->warningText->text, "Not enough gold!");
+    EXPECT_EQ(stats->SkorInt, 499);
+    EXPECT_FALSE(registry->IsUnlocked("Wolf"));
+
+    stats->SkorInt = 1234;
+    ui->RefreshAllSlots();
+    EXPECT_TRUE(Slot(1)->availableNotificationIndicator->activeSelf());
+    Main()->onClick.Invoke();
+    EXPECT_EQ(registry->selectedMountID, "Wolf");
+    EXPECT_EQ(T("Buy/Label")->text, "SELECTED");
+    EXPECT_EQ(T("Price")->text, "OWNED");
+    EXPECT_FALSE(Main()->interactable);
+    EXPECT_EQ(T("Gold")->text, "734");
+    EXPECT_FALSE(Slot(1)->lockOverlay->activeSelf());
+    EXPECT_FALSE(Slot(1)->availableNotificationIndicator->activeSelf());
+    // An owned mount that is not the selected one can be selected again.
+    Slot(0)->OnSlotClicked();
+    EXPECT_EQ(T("Buy/Label")->text, "SELECT");
+    Main()->onClick.Invoke();
+    EXPECT_EQ(registry->selectedMountID, "Pony");
+}
+
+TEST_F(ShopWorld, ThePreviewTurnsUnscaledAndAReleasedDragDecays) {
+    Stats(0);
+    ui->OpenPanel();
+    ASSERT_EQ(Time::timeScale, 0.f);
+    auto yaw = [&] { return Mathf::DeltaAngle(0.f, Turntable()->eulerAngles().y); };
+    RunFor(1.0);
+    EXPECT_NEAR(yaw(), -15.f, 0.3f);
+    PointerEventData e;
+    e.position = {100.f, 0.f};
+    preview->OnPointerDown(e);
+    preview->OnBeginDrag(e);
+    e.position = {140.f, 0.f};
+    preview->OnDrag(e);  // 40 px at 0.5 degrees a pixel
+    EXPECT_FLOAT_EQ(preview->_currentVelocity, 20.f);
+    const float before = yaw();
+    Step();
+    EXPECT_NEAR(yaw(), before, 1e-3f);  // held: no turn
+    preview->OnEndDrag(e);
+    preview->OnPointerUp(e);
+    Frames(10);
+    EXPECT_NEAR(preview->_currentVelocity, 20.f * std::pow(0.95f, 10.f), 1e-3f);
+    // Down to 0.01 or less, the automatic turn takes over.
+    Frames(200);
+    EXPECT_LE(std::fabs(preview->_currentVelocity), 0.01f);
+    const float settled = yaw();
+    RunFor(1.0);
+    EXPECT_NEAR(Mathf::DeltaAngle(settled, yaw()), -15.f, 0.3f);
+}
 
 }  // namespace
