@@ -67,6 +67,8 @@ void DumpPlayer(std::ostream& out) {
         if (int n = engine::ProgressStore::GetInt(std::string("Kills_") + tag, 0); n != 0)
             kills += fmt::format("{}{} {}", kills.empty() ? "" : ", ", tag, n);
     if (!kills.empty()) out << "kills: " << kills << "\n";
+    if (int crates = engine::ProgressStore::GetInt("KirilanKutuMiktari", 0); crates != 0)
+        out << "crates broken: " << crates << "\n";
 }
 
 }  // namespace

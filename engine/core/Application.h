@@ -19,6 +19,8 @@ public:
     static inline bool screenNeverSleeps = false;
     static inline bool isMobilePlatform = false;
     static inline bool isEditor = false;
+    // A developer build: developer-only keys and aids are live.
+    static inline bool isDebugBuild = false;
     static inline bool isFocused = true;
     static inline bool quitRequested = false;
     static inline std::vector<std::string> openedUrls;

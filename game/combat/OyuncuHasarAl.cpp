@@ -22,6 +22,7 @@
 #include "game/player/OyuncuUI.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/VFXPool.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
 #include "game/world/Yoldas.h"
 
@@ -388,10 +389,11 @@ void OyuncuHasarAl::SpawnRangedProjectileEvent() {
     engine::Vector3 dir = engine::Vec3::Normalized(aim - start);
     engine::Quaternion rotation =
         engine::Vec3::SqrMagnitude(dir) > 0.f ? engine::Quat::LookRotation(dir) : engine::Quat::identity;
-    if (rangedMuzzleFlashPrefab.valid()) engine::Instantiate(rangedMuzzleFlashPrefab, start, rotation);
-    engine::Object* projectile = engine::Instantiate(rangedProjectilePrefab, start, rotation);
+    VFXPool* pool = VFXPool::Instance();
+    if (rangedMuzzleFlashPrefab.valid()) pool->Spawn(rangedMuzzleFlashPrefab, start, rotation, -1.f);
+    engine::Object* projectile = pool->Spawn(rangedProjectilePrefab, start, rotation, 0.f);
     if (!projectile) return;
     EnemyProjectile* p = projectile->GetComponent<EnemyProjectile>();
     if (!p) p = projectile->AddComponent<EnemyProjectile>();
-    p->Initialize(20.f, dusmanHasari, gameObject(), target, 5.f, rangedExplosionPrefab, dir);
+    p->Initialize(20.f, dusmanHasari, gameObject(), target, 5.f, rangedExplosionPrefab);
 }

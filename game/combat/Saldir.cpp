@@ -207,8 +207,10 @@ void Saldir::PlayRun(float speed) {
 }
 
 bool Saldir::HasLineOfSight(engine::Object* target) {
-    engine::Vector3 from = transform().position() + engine::Vec3::up;
-    engine::Vector3 to = target->transform().position() + engine::Vec3::up;
+    return ClearView(transform().position() + engine::Vec3::up, target->transform().position() + engine::Vec3::up);
+}
+
+bool Saldir::ClearView(const engine::Vector3& from, const engine::Vector3& to) {
     engine::Vector3 d = to - from;
     float length = engine::Vec3::Magnitude(d);
     if (length < 1e-4f) return true;

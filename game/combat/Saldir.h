@@ -74,6 +74,8 @@ public:
     engine::Vector3 kacisHedefi{0.f};
     double savasBaslangicZamani = 0.0;
     static inline std::array<engine::RaycastHit, 50> losHits{};
+    // Nothing but triggers, the player, companions and enemies between the two points.
+    static bool ClearView(const engine::Vector3& from, const engine::Vector3& to);
 
     void UpdateDestination(const engine::Vector3& position);
     void ResetDestinationCache();

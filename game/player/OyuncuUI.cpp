@@ -92,6 +92,8 @@ ENGINE_REGISTER(OyuncuUI) {
 void OyuncuUI::Awake() {
     OyuncuUI* current = Instance.Get();
     if (current && current != this) {
+        // The kept hero takes the scene's place: its player says whether this is the tower's wave mode.
+        current->skirmishModdaMi = skirmishModdaMi;
         engine::Destroy(transform().root()->gameObject());
         return;
     }

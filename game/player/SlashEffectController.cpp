@@ -13,6 +13,7 @@
 #include "game/Inventory/Inventory.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/HitEffectPool.h"
+#include "game/combat/KirilabilirKutu.h"
 #include "game/player/Konusma.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/SilahSesEfektiKontrol.h"
@@ -50,6 +51,7 @@ namespace {
 constexpr float kMaxAngle = 60.f;
 constexpr float kSideShare = 0.3f;
 constexpr float kBaseMeleeDamage = 10.f;
+constexpr int kDefaultLayer = 0;
 
 // The strike's enemy query sees the trigger hit colliders of the enemies too.
 constexpr auto kWithTriggers = engine::QueryTriggerInteraction::Collide;
@@ -319,9 +321,16 @@ void SlashEffectController::DealDamageToEnemy(HasarVer* hasarVer, const Vector3&
 }
 
 void SlashEffectController::BreakNearbyKutus(float saldiriMenzili) {
-    // Crates would be found on the default layer by their "KirilabilirKutu" tag and component; the
-    // game has no breakable crate yet, so there is nothing to query for.
-    (void)saldiriMenzili;
+    const Vector3 origin = transform().position();
+    const Vector3 forward = transform().forward();
+    const int count =
+        engine::Physics::OverlapSphereNonAlloc(origin, saldiriMenzili, std::span(boxHitColliders), 1 << kDefaultLayer);
+    for (int i = 0; i < count; ++i) {
+        engine::Collider* c = boxHitColliders[static_cast<size_t>(i)];
+        if (!c || !c->CompareTag(KirilabilirKutu::kTag)) continue;
+        if (HorizontalAngle(origin, forward, c->transform().position()) > kMaxAngle) continue;
+        if (auto* crate = c->gameObject()->GetComponentInParent<KirilabilirKutu>()) crate->KutuKirilmasiniBaslat();
+    }
 }
 
 float SlashEffectController::GetScaledMagicDamage(float baseDamage) const {

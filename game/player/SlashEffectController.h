@@ -54,7 +54,7 @@ public:
 
     void DealDamageToCurrentEnemy();
     void DealDamageToEnemy(HasarVer* hasarVer, const engine::Vector3& dusmanPozisyonu, bool isMainTarget);
-    // Breakable crates in range and angle (there are none in the game yet; see the .cpp).
+    // Breaks every crate on the default layer within the range and 60 degrees of his facing.
     void BreakNearbyKutus(float saldiriMenzili);
     float GetScaledMagicDamage(float baseDamage) const;
 

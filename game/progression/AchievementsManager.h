@@ -1,7 +1,8 @@
 #pragma once
 // The achievements controller of a gameplay scene. What is here is what the player's movement uses
-// for the travel achievement: the reached travel level with its distance thresholds, and the
-// earned toast. The achievement pages, their counters and rewards belong to the achievements code.
+// for the travel achievement (the reached travel level with its distance thresholds), the crate
+// counters the breakable crates raise, and the earned toast. The achievement pages and their
+// rewards belong to the achievements code.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     std::vector<int> tamamlananDefeatAchiSeviyeleri;          // rank reached per kind
     std::vector<std::string> tamamlananDefeatAchiSeviyesiKeyler;
 
+    // Crates broken so far ("KirilanKutuMiktari") and the crate rank reached ("KirilabilirKutuAchiSeviyesi").
+    int kirilanKutuMiktari = 0;
+    int kirilabilirKutuAchiSeviyesi = 0;
     // Raises the kind's rank when its count has just reached one of the rank counts.
     void DefeatAchiKontrolEt(int kontrolEdilenDusmanIndexi);
 

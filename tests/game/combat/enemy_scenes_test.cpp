@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/combat/EnemyOptimization.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/OyuncuHasarAl.h"
 #include "game/combat/Spawner.h"
@@ -24,7 +25,8 @@ protected:
     struct Census {
         int total = 0, near = 0, offMesh = 0;
     };
-    // Living enemies, those within `radius` of `at`, and those standing off the navigation mesh.
+    // Living enemies, those within `radius` of `at`, and the awake walkers of the navigation mesh
+    // standing off it (a sleeping enemy's agent is off; some kinds walk by their controller).
     static Census Count(const engine::Vector3& at, float radius) {
         Census c;
         for (const auto& ref : HasarVer::AllEnemies) {
@@ -33,7 +35,8 @@ protected:
             ++c.total;
             if (engine::Vec3::Distance(h->transform().position(), at) <= radius) ++c.near;
             auto* agent = h->GetComponent<engine::NavMeshAgent>();
-            if (!agent || !agent->isOnNavMesh()) ++c.offMesh;
+            auto* sleep = h->GetComponent<EnemyOptimization>();
+            if (agent && !(sleep && sleep->isSleeping) && !agent->isOnNavMesh()) ++c.offMesh;
         }
         return c;
     }

@@ -1,0 +1,146 @@
+// Breakable crates: the swing that finds them, breaking once, the gold pile, the sound and the
+// crate achievement's ranks.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/store/Stores.h"
+#include "engine/ui/Text.h"
+#include "game/QuestSystem/CollectableSpawnerGorevsiz.h"
+#include "game/QuestSystem/ToplanabilirAltin.h"
+#include "game/combat/KirilabilirKutu.h"
+#include "game/player/SlashEffectController.h"
+#include "game/progression/AchievementsManager.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/VyLocalization.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::Vector3;
+
+class Crates : public testing_support::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        player = engine::Object::Create("Player");
+        engine::Object::Create("Model", &player->transform());
+        voice = engine::Object::Create("Voice", &player->transform())->AddComponent<engine::AudioSource>();
+        voice->playOnAwake = false;
+        engine::Object::Create("GameManager")->AddComponent<GameManager>()->oyuncu = player;
+        engine::Object* a = engine::Object::Create("Achievements");
+        achievements = a->AddComponent<AchievementsManager>();
+        engine::Object* box = engine::Object::Create("Notice", &a->transform());
+        caption = engine::Object::Create("Caption", &box->transform())->AddComponent<engine::Text>();
+        achievements->AchiKazanildiUyari =
+            engine::Object::Create("Title", &box->transform())->AddComponent<engine::Text>();
+        Step();
+    }
+    KirilabilirKutu* MakeCrate(const Vector3& at, engine::Transform* parent = nullptr) {
+        engine::Object* o = engine::Object::Create("Crate", parent);
+        o->tag = KirilabilirKutu::kTag;
+        o->transform().SetPosition(at);
+        o->AddComponent<engine::BoxCollider>()->center = Vector3(0.f, 0.5f, 0.f);
+        auto* k = o->AddComponent<KirilabilirKutu>();
+        k->KirilmisKutuParcalari.path = "world/KirilmisKutuParcalari";
+        k->Altin.path = "world/AltinYigini";
+        k->kutuKirilmaSesi = engine::AudioClip::Create("Crate_Break", 0.7f);
+        return k;
+    }
+    engine::Object* player = nullptr;
+    engine::AudioSource* voice = nullptr;
+    AchievementsManager* achievements = nullptr;
+    engine::Text* caption = nullptr;
+};
+
+TEST_F(Crates, TheSwingBreaksCratesInRangeAndInFrontOnly) {
+    auto* slash = player->AddComponent<SlashEffectController>();
+    struct Case {
+        Vector3 at;
+        bool breaks;
+    };
+    const Case cases[] = {{{0.f, 0.f, 2.f}, true},
+                          {{1.5f, 0.f, 2.f}, true},
+                          {{0.f, 0.f, -2.f}, false},
+                          {{2.f, 0.f, 0.5f}, false},
+                          {{0.f, 0.f, 4.5f}, false}};
+    for (const Case& c : cases) {
+        KirilabilirKutu* crate = MakeCrate(c.at);
+        Step();
+        slash->BreakNearbyKutus(3.f);
+        Step();
+        EXPECT_EQ(!crate->alive(), c.breaks) << c.at.x << ", " << c.at.z;
+        if (crate->alive()) engine::Destroy(crate->gameObject());
+    }
+}
+
+TEST_F(Crates, ASpawnersCrateBreaksOnceAndWaitsForItsSpawner) {
+    engine::Object* s = engine::Object::Create("Spawner");
+    auto* spawner = s->AddComponent<CollectableSpawnerGorevsiz>();
+    spawner->altinAralikDegeri_1 = 70;
+    spawner->altinAralikDegeri_2 = 72;
+    KirilabilirKutu* crate = MakeCrate({0.f, 0.f, 2.f}, &s->transform());
+    Step();
+    crate->KutuKirilmasiniBaslat();
+    crate->KutuKirilmasiniBaslat();
+    EXPECT_TRUE(crate->kutuKirilmakUzereMi);
+    EXPECT_EQ(achievements->kirilanKutuMiktari, 1);
+    EXPECT_TRUE(voice->isPlaying());
+    spawner->Kontrol();
+    Step();
+    EXPECT_FALSE(crate->alive());
+    EXPECT_FALSE(spawner->doluSlotlar.at(0));
+}
+
+TEST_F(Crates, HalfTheCratesDropGoldInTheirRangeAndTheLeftoversVanish) {
+    int piles = 0, lo = 1000, hi = 0;
+    const int crates = 400;
+    for (int i = 0; i < crates; ++i) {
+        KirilabilirKutu* crate = MakeCrate({0.f, 0.f, 100.f + i});
+        crate->KutuKirilsin();
+        if (engine::Object* pile = crate->yardimciObje_2.Get()) {
+            ++piles;
+            int v = pile->GetComponent<ToplanabilirAltin>()->altinDegeri;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    EXPECT_NEAR(piles, crates / 2, 30);
+    EXPECT_EQ(lo, 15);
+    EXPECT_EQ(hi, 35);
+    KirilabilirKutu* last = MakeCrate({0.f, 0.f, 90.f});
+    for (int i = 0; i < 20 && !last->yardimciObje_2; ++i) {
+        last = MakeCrate({0.f, 0.f, 90.f});
+        last->KutuKirilsin();
+    }
+    engine::Ref<engine::Object> pieces = last->yardimciObje_1, gold = last->yardimciObje_2;
+    ASSERT_TRUE(gold);
+    RunFor(5.1);
+    EXPECT_FALSE(pieces);
+    EXPECT_TRUE(gold);
+    RunFor(25.0);
+    EXPECT_FALSE(gold);
+}
+
+TEST_F(Crates, TheRankRisesAtItsCountsAndTheCountNeverStops) {
+    struct Case {
+        int before;
+        bool ranks;
+    };
+    const Case cases[] = {{4, true},  {9, true},    {24, true}, {49, true},
+                          {99, true}, {100, false}, {5, false}, {0, false}};
+    for (const Case& c : cases) {
+        achievements->kirilanKutuMiktari = c.before;
+        achievements->kirilabilirKutuAchiSeviyesi = 2;
+        achievements->suAndaGosterilenAchiSayfaIndexi = 0;
+        caption->text.clear();
+        MakeCrate({0.f, 0.f, 50.f})->KutuKirilsin();
+        EXPECT_EQ(engine::ProgressStore::GetInt("KirilanKutuMiktari", 0), c.before + 1) << c.before;
+        EXPECT_EQ(achievements->kirilabilirKutuAchiSeviyesi, c.ranks ? 3 : 2) << c.before;
+        EXPECT_EQ(caption->text == VyLocalization::Get("DefeatAchiIsimKutu"), c.ranks) << c.before;
+        EXPECT_EQ(achievements->suAndaGosterilenAchiSayfaIndexi, c.ranks ? 4 : 0) << c.before;
+    }
+    EXPECT_EQ(engine::ProgressStore::GetInt("KirilabilirKutuAchiSeviyesi", 0), 3);
+}
+
+}  // namespace
