@@ -142,6 +142,7 @@ void EnemySkillController::CacheComponents() {
     anim = GetComponent<engine::Animation>();
     hasarVer = GetComponent<HasarVer>();
     navMeshAgent = GetComponent<engine::NavMeshAgent>();
+    saldir_ = GetComponent<Saldir>();
 }
 
 void EnemySkillController::Start() {
@@ -192,7 +193,7 @@ void EnemySkillController::Update() {
         if (left > 0.f) left -= dt;
 
     // A hurt enemy out of the fight heals itself with its first ready heal.
-    Saldir* fight = GetComponent<Saldir>();
+    Saldir* fight = saldir_.Get();
     if (!isCastingSkill && health && health->Can < health->azamiCan && fight &&
         (!fight->saldirsinMi || fight->geriDonsunMu) && engine::Time::time > nextHealScanTime) {
         nextHealScanTime = engine::Time::time + 1.0;
@@ -375,7 +376,7 @@ void EnemySkillController::FireProjectile(const EnemySkillConfig& c, engine::Obj
                   c.overrideStats ? c.overrideSlowDuration : d.slowDuration,
                   c.overrideStats ? c.overrideSlowMultiplier : d.slowMultiplier);
     if (d.skillType == SkillType::BlackHole)
-        if (Saldir* fight = GetComponent<Saldir>()) fight->ZorunluKacisYap();
+        if (Saldir* fight = saldir_.Get()) fight->ZorunluKacisYap();
 }
 
 void EnemySkillController::DirectHit(const EnemySkillConfig& c, engine::Object& target) {

@@ -23,6 +23,7 @@ class NavMeshAgent;
 
 class HasarVer;
 class OyuncuUI;
+class Saldir;
 
 // One slot of an enemy's list, authored with the enemy:
 //   {"skillData": "EnemySkills/Fireball", "castAnimationName": "Cast", "overrideStats": true, "overrideDamage": 30}
@@ -97,5 +98,6 @@ private:
                         const engine::Vector3& direction);
     void DirectHit(const EnemySkillConfig& c, engine::Object& target);
     engine::Object* FindHealTarget(const EnemySkillConfig& c);
+    engine::Ref<Saldir> saldir_;
     bool started_ = false;
 };

@@ -77,23 +77,27 @@ void dolan::UpdateDestination(const Vector3& d) {
 void dolan::FindPatrolList() {
     engine::Transform* parent = transform().parent();
     if (!parent) return;
-    if (engine::SceneManager::GetActiveScene().buildIndex == kMagicTowerBuildIndex) {
-        if (!buyuluKuleSpawner || &buyuluKuleSpawner->transform() != parent)
+    if (parent->gameObject() != parent_.Get()) {
+        parent_ = parent->gameObject();
+        buyuluKuleSpawner.Reset();
+        spawner.Reset();
+        if (engine::SceneManager::GetActiveScene().buildIndex == kMagicTowerBuildIndex)
             buyuluKuleSpawner = parent->gameObject()->GetComponent<BuyuluKuleSpawner>();
-    } else if (!spawner || &spawner->transform() != parent) {
-        spawner = parent->gameObject()->GetComponent<Spawner>();
+        else
+            spawner = parent->gameObject()->GetComponent<Spawner>();
     }
-    dolanmaBilgileri.Reset();
     HasarVer* h = hasarVer.Get();
+    engine::Object* point = nullptr;
     if (BuyuluKuleSpawner* tower = buyuluKuleSpawner.Get(); tower && h && h->skirmishModdaMi) {
         int i = mobIndexi + 5 * tower->bolum - 5;
-        if (i >= 0 && i < tower->transform().childCount())
-            dolanmaBilgileri = tower->transform().GetChild(i)->gameObject()->GetComponent<DolanmaBilgileri>();
+        if (i >= 0 && i < tower->transform().childCount()) point = tower->transform().GetChild(i)->gameObject();
     } else if (Spawner* s = spawner.Get();
                s && h && h->dizidekiSirasi >= 0 && h->dizidekiSirasi < static_cast<int>(s->SpawnerKonumu.size())) {
-        if (engine::Object* point = s->SpawnerKonumu[static_cast<size_t>(h->dizidekiSirasi)].Get())
-            dolanmaBilgileri = point->GetComponent<DolanmaBilgileri>();
+        point = s->SpawnerKonumu[static_cast<size_t>(h->dizidekiSirasi)].Get();
     }
+    if (point == patrolPoint_.Get() && (point || !dolanmaBilgileri)) return;
+    patrolPoint_ = point;
+    dolanmaBilgileri = point ? point->GetComponent<DolanmaBilgileri>() : nullptr;
 }
 
 void dolan::Update() {

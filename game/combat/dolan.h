@@ -69,5 +69,7 @@ private:
     bool PickWanderTarget();
     void PlayWalk();
     engine::Ref<EnemySkillController> skills_;
+    engine::Ref<engine::Object> parent_;       // the parent the spawners were taken from
+    engine::Ref<engine::Object> patrolPoint_;  // the point whose list `dolanmaBilgileri` is
     bool started_ = false;
 };
