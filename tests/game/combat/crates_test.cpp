@@ -2,6 +2,9 @@
 // crate achievement's ranks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/Stores.h"
@@ -65,12 +68,12 @@ TEST_F(Crates, TheSwingBreaksCratesInRangeAndInFrontOnly) {
                           {{2.f, 0.f, 0.5f}, false},
                           {{0.f, 0.f, 4.5f}, false}};
     for (const Case& c : cases) {
-        KirilabilirKutu* crate = MakeCrate(c.at);
+        engine::Ref<KirilabilirKutu> crate = MakeCrate(c.at);
         Step();
         slash->BreakNearbyKutus(3.f);
         Step();
-        EXPECT_EQ(!crate->alive(), c.breaks) << c.at.x << ", " << c.at.z;
-        if (crate->alive()) engine::Destroy(crate->gameObject());
+        EXPECT_EQ(!crate, c.breaks) << c.at.x << ", " << c.at.z;
+        if (crate) engine::Destroy(crate->gameObject());
     }
 }
 
@@ -79,7 +82,7 @@ TEST_F(Crates, ASpawnersCrateBreaksOnceAndWaitsForItsSpawner) {
     auto* spawner = s->AddComponent<CollectableSpawnerGorevsiz>();
     spawner->altinAralikDegeri_1 = 70;
     spawner->altinAralikDegeri_2 = 72;
-    KirilabilirKutu* crate = MakeCrate({0.f, 0.f, 2.f}, &s->transform());
+    engine::Ref<KirilabilirKutu> crate = MakeCrate({0.f, 0.f, 2.f}, &s->transform());
     Step();
     crate->KutuKirilmasiniBaslat();
     crate->KutuKirilmasiniBaslat();
@@ -88,35 +91,30 @@ TEST_F(Crates, ASpawnersCrateBreaksOnceAndWaitsForItsSpawner) {
     EXPECT_TRUE(voice->isPlaying());
     spawner->Kontrol();
     Step();
-    EXPECT_FALSE(crate->alive());
+    EXPECT_FALSE(crate);
     EXPECT_FALSE(spawner->doluSlotlar.at(0));
 }
 
 TEST_F(Crates, HalfTheCratesDropGoldInTheirRangeAndTheLeftoversVanish) {
-    int piles = 0, lo = 1000, hi = 0;
     const int crates = 400;
-    for (int i = 0; i < crates; ++i) {
-        KirilabilirKutu* crate = MakeCrate({0.f, 0.f, 100.f + i});
-        crate->KutuKirilsin();
-        if (engine::Object* pile = crate->yardimciObje_2.Get()) {
-            ++piles;
-            int v = pile->GetComponent<ToplanabilirAltin>()->altinDegeri;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
+    for (int i = 0; i < crates; ++i) MakeCrate({0.f, 0.f, 100.f + static_cast<float>(i)})->KutuKirilsin();
+    Step();
+    std::vector<ToplanabilirAltin*> piles = engine::Runtime::Get().FindObjectsOfType<ToplanabilirAltin>();
+    EXPECT_NEAR(static_cast<int>(piles.size()), crates / 2, 30);
+    int lo = 1000, hi = 0;
+    for (ToplanabilirAltin* p : piles) {
+        lo = std::min(lo, p->altinDegeri);
+        hi = std::max(hi, p->altinDegeri);
     }
-    EXPECT_NEAR(piles, crates / 2, 30);
     EXPECT_EQ(lo, 15);
     EXPECT_EQ(hi, 35);
-    KirilabilirKutu* last = MakeCrate({0.f, 0.f, 90.f});
-    for (int i = 0; i < 20 && !last->yardimciObje_2; ++i) {
-        last = MakeCrate({0.f, 0.f, 90.f});
-        last->KutuKirilsin();
-    }
-    engine::Ref<engine::Object> pieces = last->yardimciObje_1, gold = last->yardimciObje_2;
-    ASSERT_TRUE(gold);
+    ASSERT_FALSE(piles.empty());
+    engine::Ref<engine::Object> gold = piles.front()->gameObject();
+    engine::Ref<engine::Object> pieces = engine::Runtime::Get().Find("KirilmisKutuParcalari(Clone)");
+    ASSERT_TRUE(pieces);
     RunFor(5.1);
     EXPECT_FALSE(pieces);
+    EXPECT_FALSE(engine::Runtime::Get().Find("KirilmisKutuParcalari(Clone)"));
     EXPECT_TRUE(gold);
     RunFor(25.0);
     EXPECT_FALSE(gold);

@@ -212,7 +212,7 @@ TEST_F(EnemySkills, AProjectileHurtsBurnsOrSlowsThePlayerAndGoesBackToThePool) {
 }
 
 TEST_F(EnemySkills, ABlackHoleHitsEveryHalfSecondAndStopsPullingNearItsCentre) {
-    engine::Object* hole = engine::Object::Create("BlackHoleLogic");
+    engine::Ref<engine::Object> hole = engine::Object::Create("BlackHoleLogic");
     hole->transform().SetPosition(Vector3(3.f, 0.f, 0.f));
     auto* b = hole->AddComponent<BlackHoleEffect>();
     b->Initialize(20.f, 5.f, 10.f, 8.f, nullptr);
@@ -225,7 +225,7 @@ TEST_F(EnemySkills, ABlackHoleHitsEveryHalfSecondAndStopsPullingNearItsCentre) {
     RunFor(1.0);
     EXPECT_LE(std::abs(player->transform().position().x - 3.f), 0.55f);  // ...and left at the centre
     RunFor(4.0);
-    EXPECT_FALSE(hole->alive());
+    EXPECT_FALSE(hole);
     EXPECT_NEAR(stats->OyuncuCani, 980.f, 1e-3f);  // ten ticks of 2 over the 5 s
 }
 
