@@ -91,6 +91,8 @@ TEST_F(EnemyScenes, TheSecondRealmSpawnsTheEnemiesItsQuestsSendThePlayerAfter) {
         if (HasarVer* h = ref.Get(); h && !h->olduMu && h->gameObject()->activeInHierarchy()) {
             tags.insert(h->gameObject()->tag);
             auto* agent = h->GetComponent<engine::NavMeshAgent>();
+            // A sleeping enemy (far from the player) has its agent switched off.
+            if (auto* sleep = h->GetComponent<EnemyOptimization>(); sleep && sleep->isSleeping) continue;
             EXPECT_TRUE(agent && agent->isOnNavMesh()) << h->gameObject()->name << " stands off the mesh";
         }
     EXPECT_EQ(tags, (std::set<std::string>{"DarkElf", "Golem", "Skeleton", "Spider"}));
