@@ -11,6 +11,9 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Stores.h"
+#include "engine/core/Runtime.h"
+#include "game/Inventory/Inventory.h"
+#include "game/Inventory/Loot.h"
 #include "game/player/OyuncuUI.h"
 #include "game/player/SlashEffectController.h"
 #include "game/player/ProtectCameraFromWallClip.h"
@@ -41,8 +44,8 @@ void DumpPlayer(std::ostream& out) {
     const engine::Vector3 p = player->transform().position();
     out << fmt::format("player: position ({:.1f}, {:.1f}, {:.1f})", p.x, p.y, p.z);
     if (const OyuncuUI* stats = player->GetComponent<OyuncuUI>())
-        out << fmt::format(", level {}, xp {}, health {:.0f}/{:.0f}", stats->OyuncuLeveli, stats->TecrubeInt,
-                           stats->OyuncuCani, stats->OyuncuAzamiCani)
+        out << fmt::format(", level {}, xp {}, gold {}, health {:.0f}/{:.0f}", stats->OyuncuLeveli, stats->TecrubeInt,
+                           stats->SkorInt, stats->OyuncuCani, stats->OyuncuAzamiCani)
             << (stats->olduMu ? ", dead" : "");
     out << ", state " << AnimationState(*player) << "\n";
     if (engine::Object* rig = hub->KameraCark.Get()) {
@@ -69,6 +72,25 @@ void DumpPlayer(std::ostream& out) {
     if (!kills.empty()) out << "kills: " << kills << "\n";
     if (int crates = engine::ProgressStore::GetInt("KirilanKutuMiktari", 0); crates != 0)
         out << "crates broken: " << crates << "\n";
+    std::string bags;
+    for (const Loot* bag : engine::Runtime::Get().FindObjectsOfType<Loot>())
+        bags += fmt::format("{}{:.1f} m", bags.empty() ? "" : ", ",
+                            glm::distance(bag->transform().position(), player->transform().position()));
+    if (!bags.empty()) out << "loot bags: " << bags << "\n";
+    // What the bag holds, slot by slot, as the inventory's slots would show it.
+    if (const Inventory* inventory = hub->inventory.Get()) {
+        std::string held;
+        for (size_t i = 0; i < inventory->itemsInTheInventory.size(); ++i)
+            if (const ItemInfoPtr& item = inventory->itemsInTheInventory[i])
+                held += fmt::format(
+                    "{}{} x{}", held.empty() ? "" : ", ", item->name,
+                    i < inventory->stackCountsInTheInventory.size() ? inventory->stackCountsInTheInventory[i] : 1);
+        out << "inventory: " << (held.empty() ? "empty" : held) << "\n";
+        std::string worn;
+        for (const ItemInfoPtr& item : inventory->equippedItems)
+            if (item) worn += (worn.empty() ? "" : ", ") + item->name;
+        if (!worn.empty()) out << "worn: " << worn << "\n";
+    }
 }
 
 }  // namespace

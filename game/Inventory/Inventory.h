@@ -1,19 +1,171 @@
 #pragma once
-// The scene's single Inventory, found again by the gameplay hub after every scene load. What is
-// here is what an enemy's hit reads at the moment it lands: the equipment totals, all zero (and
-// the ability multiplier 1) while nothing is worn. Contents, equipment and their screens belong
-// to the items subsystem.
+// The player's one inventory, on the gameplay hub: 90 slots in three tabs of 30 (tab 0 free, tabs
+// 1 and 2 bought for gems or unlocked by a saved item lying in them), twelve equipment slots, and
+// the equipment totals every combat formula reads at the moment of a hit. It keeps both saved
+// records, "ItemsInTheInventory" and "EquippedItems".
+//
+// Two views hold the slots: the arrays below are what queries and the empty-slot search read; the
+// 90 slot widgets are what the player sees and what a save writes. `InventoryItemSlot::AddItem`
+// writes both; other widget operations reach the arrays at the next save.
+//
+// The rule a reader must not break: a saved record is never made poorer by loading it. A name no
+// definition has keeps its slot (as an unknown item) and is written back unchanged, and a record
+// that cannot be read is kept aside before anything overwrites it.
+//
+// The work is split over two sources: Inventory.cpp (store, records, adding and queries) and
+// InventoryEquipment.cpp (wearing, the totals and the stat panel).
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/content/Content.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/tween/Tween.h"
+#include "game/Inventory/ItemInfo.h"
+
+namespace engine {
+class Text;
+}
+
+class EquipmentItemSlot;
+class InventoryItem;
+class InventoryItemSlot;
+class LootManager;
+class OyuncuUI;
+class SkinnedMeshChanger;
 
 class Inventory : public engine::Component {
     ENGINE_COMPONENT(Inventory)
 public:
-    float GetTotalDefense() const { return 0.f; }
-    // The hero's melee damage: 10 + 0.5 per attack-stat level above 1 (10 alone without the stat
-    // screen), plus the talent attack bonus and the equipment's damage bonus (none yet).
+    static constexpr int kSlotCount = 90;
+    using SlotType = ItemInfo::EquipmentSlotType;
+
+    // ---- the store ----
+    std::vector<ItemInfoPtr> itemsInTheInventory;
+    std::vector<int> stackCountsInTheInventory;
+    std::vector<ItemInfoPtr> equippedItems;
+    std::vector<int> tabUnlockCosts{0, 100, 300};
+    int currentTabIndex = 0;
+    int slotsPerPage = 30;
+    std::vector<engine::Ref<InventoryItemSlot>> inventorySlots;
+    engine::Ref<LootManager> lootManager;
+    engine::Template itemTemplate;  // the item widget, carrying `InventoryItem`
+    ItemVisualSettingsPtr itemVisualSettings;
+    bool isInventoryOpen = false;  // the screen is on (its marks differ while it is)
+
+    // Definitions by asset name, shared by the whole process.
+    static inline std::map<std::string, ItemInfoPtr> itemInfoCache;
+    static inline bool cacheInitialized = false;
+
+    // ---- equipment ----
+    std::vector<engine::Ref<EquipmentItemSlot>> equipmentItemSlots;
+    engine::Ref<SkinnedMeshChanger> _skinnedMeshChanger;
+    std::function<void()> onItemEquipped;
+    engine::Ref<engine::Text> healthAmountText, damageAmountText, defenseAmountText, manaAmountText, staminaAmountText,
+        healthRegenAmountText, manaRegenAmountText, staminaRegenAmountText, criticalChanceAmountText,
+        criticalDamageAmountText, movementSpeedAmountText, abilityDamageAmountText;
+
+    // ---- adding, removing and queries ----
+    // Tops up stacks of the same asset in every tab, then fills empty slots of unlocked tabs.
+    // Returns the last slot that received pieces, or -1 when no empty slot was left; `notAdded`
+    // (when given) receives the pieces that found no room, so a caller that pays or consumes for
+    // a quantity can refuse or keep the rest.
+    int AddItemToInventory(const ItemInfoPtr& itemInfo, bool save = true, int amount = 1, int* notAdded = nullptr);
+    void AddRandomItemToInventory();
+    // By `itemName`: true when the whole amount was removed (pieces found on the way stay removed).
+    bool RemoveItemFromInventory(const ItemInfoPtr& itemInfo, int amount = 1);
+    // Empties one whole slot and saves; returns its widget (dead, valid until the frame ends).
+    InventoryItem* TakeItemFromInventory(int slot);
+    bool HasItem(const ItemInfoPtr& itemInfo) const;
+    int GetItemCount(const ItemInfoPtr& itemInfo) const;
+    int GetStackCountAtSlot(int slot) const;
+    bool RemoveFromStackAtSlot(int slot, int amount);
+    InventoryItemSlot* GetInventoryItemSlot(int slot) const;
+    int GetEmptyInventorySlotIndex() const;
+    bool IsInventoryFull() const { return GetEmptyInventorySlotIndex() == -1; }
+    int GetEmptySlotCount() const;
+    int GetEmptyInventorySlotCount() const;
+    bool CheckChestInventorySpace(const ItemInfoPtr& chestInfo) const;
+    bool IsTabUnlocked(int tab) const;
+    // Buys a locked tab for its gem price: false, and nothing spent, without enough gems.
+    bool TryUnlockTab(int tab);
+
+    // ---- records ----
+    void SaveInventory();
+    void SaveEquippedItems();
+    void LoadInventory();
+    void LoadEquippedItems();
+    void ReloadInventory();
+    void RefreshInventoryUI();
+
+    static ItemInfoPtr FindItemInfoByName(const std::string& name);
+    static void AddToItemInfoCache(const ItemInfoPtr& itemInfo);
+    static void InitializeItemInfoCache();
+    // Forgets the process-wide cache (tests, and a content folder that changed).
+    static void ResetItemInfoCache();
+
+    // ---- frames ----
+    engine::Color GetRarityColor(ItemRarity rarity) const;
+    static engine::Color DefaultRarityColor(ItemRarity rarity);
+
+    // ---- wearing ----
+    void EquipItem(InventoryItem* item);
+    void EquipItemViaDragDrop(InventoryItem* inventoryItem);
+    void UnequipItem(InventoryItem* item);
+    void UnequipItemViaDragDrop(InventoryItem* equippedItem, int targetSlotIndex);
+    void UpdateStatTextsPublic() { UpdateStatTexts(); }
+    void UpdateStatTexts();
+
+    // ---- totals of the worn items ----
+    float GetBonusDamageFromEquipments() const;
+    float GetBonusDefenseFromEquipments() const;
+    float GetBonusHealthFromEquipments() const;
+    float GetBonusManaFromEquipments() const;
+    float GetBonusStaminaFromEquipments() const;
+    float GetBonusHealthRegenerationFromEquipments() const;
+    float GetBonusManaRegenerationFromEquipments() const;
+    float GetBonusStaminaRegenerationFromEquipments() const;
+    float GetBonusMovementSpeedFromEquipments() const;
+    float GetBonusAbilityDamageFromEquipments() const;
+    float GetBonusCriticalChanceFromEquipments() const;
+    float GetBonusCriticalDamageFromEquipments() const;
+    // 10 + 0.5 per attack-stat level above 1 (10 alone without the hub's stat screen), plus the
+    // talent attack bonus and the worn damage bonuses.
     float GetTotalAttackDamage() const;
-    float GetTotalAbilityDamageMultiplier() const { return 1.f; }
-    float GetBonusAbilityDamageFromEquipments() const { return 0.f; }
-    float GetBonusCriticalChanceFromEquipments() const { return 0.f; }
-    float GetBonusCriticalDamageFromEquipments() const { return 0.f; }
+    float GetTotalDefense() const;
+    float GetTotalAbilityDamageMultiplier() const { return 1.f + GetBonusAbilityDamageFromEquipments() / 100.f; }
+    float GetTotalMovementSpeedMultiplier() const;
+
+    // Called by InventoryItemSlot::AddItem: the array view of one slot.
+    void SetSlotEntry(int slot, ItemInfoPtr itemInfo, int count);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // The player object and its stats record: the hub's, else the record's own instance (the hub
+    // binds them only when it starts, which may come after this component's first frame).
+    static engine::Object* Player();
+    static OyuncuUI* Record();
+    InventoryItem* CreateItemWidget(const ItemInfoPtr& itemInfo, bool equipped);
+    void MarkSlotReceived(int slot);
+    void AutoUnlockTabsHoldingItems();
+    void GiveInitialLockpicks();
+    void EnsureArrays();
+    EquipmentItemSlot* FindEquipmentSlot(SlotType type) const;
+    void PutOnCharacter(const ItemInfoPtr& definition);
+    void TakeOffCharacter(const ItemInfoPtr& definition, SlotType slot);
+    void WearLoadedItems();
+    float SumWorn(float (*field)(const ItemInfo&)) const;
+    void AnimateStatTextColor(engine::Text* text, float newValue, float oldValue);
+    void ResetStatAnimations();
+    std::array<engine::Text*, 12> StatTexts() const;
+
+    std::array<float, 12> lastShownValues_{};
+    std::map<engine::Text*, engine::Color> originalTextColors;
+    std::map<engine::Text*, engine::Sequence> activeSequences;
 };

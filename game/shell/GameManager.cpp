@@ -22,9 +22,12 @@
 #include "game/Inventory/CoinAnimationManager.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/LootManager.h"
+#include "game/Inventory/EquipmentManager.h"
 #include "game/Professions/CraftingManager.h"
 #include "game/Professions/ProfessionManager.h"
 #include "game/player/KameraCevir.h"
+#include "game/spells/SkillSecmeEkraniKontrol.h"
+#include "game/spells/StatEkraniKontrol.h"
 #include "game/player/OyuncuUI.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/AnalyticsManager.h"
@@ -38,6 +41,9 @@ ENGINE_REGISTER(GameManager) {
         .Field("inventory", &GameManager::inventory)
         .Field("professionManager", &GameManager::professionManager)
         .Field("craftingManager", &GameManager::craftingManager)
+        .Field("equipmentManager", &GameManager::equipmentManager)
+        .Field("statEkraniKontrol", &GameManager::statEkraniKontrol)
+        .Field("skillSecmeEkraniKontrol", &GameManager::skillSecmeEkraniKontrol)
         .Field("GorevOkuYardimci_2", &GameManager::GorevOkuYardimci_2)
         .Field("GorevOkuKameraYardimci", &GameManager::GorevOkuKameraYardimci)
         .Field("HolyShine", &GameManager::HolyShine)
@@ -213,6 +219,7 @@ void GameManager::OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMod
     if (!lootManager) lootManager = rt.FindObjectOfType<LootManager>();
     if (!inventory) inventory = rt.FindObjectOfType<Inventory>();
     if (!skillSecmeEkraniKontrol) skillSecmeEkraniKontrol = SkillSecmeEkraniKontrol::Instance;
+    if (!statEkraniKontrol) statEkraniKontrol = rt.FindObjectOfType<StatEkraniKontrol>(true);
     EnsureProfessionAndCraftingManagers();
 
     HandleSpawnToken();
@@ -254,7 +261,8 @@ void GameManager::HandleSpawnToken() {
             if (cc) cc->SetEnabled(false);
             player->transform().SetPosition({x, y + 1.f, z});
             if (cc) cc->SetEnabled(true);
-            engine::Log::Info(fmt::format("[GameManager] Player returned from the dungeon to ({}, {}, {}).", x, y + 1.f, z));
+            engine::Log::Info(
+                fmt::format("[GameManager] Player returned from the dungeon to ({}, {}, {}).", x, y + 1.f, z));
         }
         targetSpawnPointName.clear();
     }
@@ -588,9 +596,12 @@ void GameManager::OnRewardedAdCompleted(bool watched) {
             InterfaceRealm* hud = InterfaceRealm::Instance.Get();
             engine::Transform* target = nullptr;
             if (hud) {
-                if (hud->GemIcon) target = &hud->GemIcon->transform();
-                else if (hud->GemText) target = &hud->GemText->transform();
-                else if (hud->SkorText) target = &hud->SkorText->transform();
+                if (hud->GemIcon)
+                    target = &hud->GemIcon->transform();
+                else if (hud->GemText)
+                    target = &hud->GemText->transform();
+                else if (hud->SkorText)
+                    target = &hud->SkorText->transform();
             }
             if (flights && target) flights->PlayGemAnimationWithBounce(&message->transform(), target);
             StopCoroutine(rewardMessageRoutine_);

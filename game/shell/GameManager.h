@@ -27,12 +27,14 @@ class Text;
 
 class AdsManager;
 class CraftingManager;
+class EquipmentManager;
 class Inventory;
 class InterfaceRealm;
 class LootManager;
 class OyuncuUI;
 class ProfessionManager;
 class SkillSecmeEkraniKontrol;
+class StatEkraniKontrol;
 
 class GameManager : public engine::Component {
     ENGINE_COMPONENT(GameManager)
@@ -45,6 +47,8 @@ public:
     engine::Ref<ProfessionManager> professionManager;
     engine::Ref<CraftingManager> craftingManager;
     engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book, set by the book itself
+    engine::Ref<EquipmentManager> equipmentManager;  // set by the registry itself at creation
+    engine::Ref<StatEkraniKontrol> statEkraniKontrol;
     engine::Ref<engine::Object> GorevOkuYardimci_2;
     engine::Ref<engine::Object> GorevOkuKameraYardimci;
     engine::Ref<engine::Object> HolyShine;

@@ -16,7 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/shell/InteractionFeedbackTypes.h"
+#include "game/Inventory/ItemInfo.h"
 
 namespace engine {
 class Button;

@@ -16,6 +16,9 @@ public:
     int criticalDamageLeveli = 1;
     int saldiriHasariLeveli = 1;
     int savunmaLeveli = 1;
+    // Read by the inventory's stat totals beside the eight above.
+    int staminaLeveli = 1;
+    int staminaYenilenmeLeveli = 1;
 
     // Gold from level L to L + 1.
     static int GetUpgradeCost(int currentLevel) { return (currentLevel - 1) * (5 * currentLevel + 60) + 100; }

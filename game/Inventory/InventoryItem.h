@@ -1,0 +1,39 @@
+#pragma once
+// The item widget: the icon of one definition in an inventory slot or an equipment slot, with its
+// count label and its "new" mark. Created from the inventory's item template whenever a slot
+// receives an item; destroyed when the slot is emptied. The count it shows is its slot's.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/Inventory/ItemInfo.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+class Inventory;
+class InventoryItemSlot;
+
+class InventoryItem : public engine::Component {
+    ENGINE_COMPONENT(InventoryItem)
+public:
+    engine::Ref<engine::Object> originalParent;        // where a drag returns it
+    engine::Ref<InventoryItemSlot> inventoryItemSlot;  // none while worn
+    bool isEquipped = false;
+    ItemInfoPtr ItemInfo;
+    engine::Ref<engine::Text> stackCountText;
+    engine::Ref<engine::Object> newItemIndicator;
+    // The content rolled for a chest item at its first opening attempt; lives only on the widget.
+    std::vector<ItemInfoPtr> PersistedLoot;
+    engine::Ref<engine::Image> image;
+    engine::Ref<::Inventory> inventory;
+
+    // Takes the definition, shows its icon, clears the "new" mark and hides the count.
+    void Init(ItemInfoPtr itemInfo, bool equipped);
+    // The count shows only for a stackable definition and a count of 2 or more.
+    void UpdateStackCountUI(int count);
+    void SetNewItemIndicator(bool active);
+};
