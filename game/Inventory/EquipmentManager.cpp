@@ -30,11 +30,7 @@ void EquipmentManager::Unequip(ItemInfo::EquipmentSlotType slotType) {
     EquipmentItem* oldItem = it->second.Get();
     currentEquipment.erase(it);
     onEquipmentChanged.Invoke(nullptr, oldItem);
-    const int i = static_cast<int>(slotType);
-    engine::Log::Info(std::string("Unequipped item from slot: ") +
-                      (i >= 0 && i < engine::EnumNames<ItemInfo::EquipmentSlotType>::count
-                           ? engine::EnumNames<ItemInfo::EquipmentSlotType>::names[i]
-                           : "?"));
+    engine::Log::Info(std::string("Unequipped item from slot: ") + ItemInfo::SlotTypeName(slotType));
 }
 
 EquipmentItem* EquipmentManager::GetEquippedItem(ItemInfo::EquipmentSlotType slotType) const {

@@ -1,5 +1,6 @@
 #include "game/Inventory/ItemInfo.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -79,7 +80,56 @@ void TakeTable(const Json& j, const char* key, ItemInfo::RarityLootTable& out) {
                 if (ItemInfoPtr item = ItemInfo::Load(StripSigil(e.get<std::string>()))) out.items.push_back(item);
 }
 
+// Every authored member of a definition; anything else is a typo that would silently read as
+// the default, so it fails the definition instead.
+constexpr const char* kMembers[] = {"kind",
+                                    "id",
+                                    "itemName",
+                                    "description",
+                                    "icon",
+                                    "equipment",
+                                    "itemType",
+                                    "rarity",
+                                    "price",
+                                    "isStackable",
+                                    "maxStackSize",
+                                    "level",
+                                    "equipmentSlotType",
+                                    "damageBonus",
+                                    "defenseBonus",
+                                    "healthBonus",
+                                    "healthRegenerationBonus",
+                                    "manaBonus",
+                                    "manaRegenerationBonus",
+                                    "staminaBonus",
+                                    "staminaRegenerationBonus",
+                                    "abilityDamageBonus",
+                                    "criticalChanceBonus",
+                                    "criticalDamageBonus",
+                                    "movementSpeedBonus",
+                                    "resourceType",
+                                    "requiredProfession",
+                                    "gatheringExperience",
+                                    "craftingExperience",
+                                    "isFood",
+                                    "buffDuration",
+                                    "healthBuff",
+                                    "manaBuff",
+                                    "damageBuff",
+                                    "defenseBuff",
+                                    "minCoinValue",
+                                    "maxCoinValue",
+                                    "recipeProfessionType",
+                                    "chestModelTemplate",
+                                    "commonLoot",
+                                    "rareLoot",
+                                    "epicLoot",
+                                    "legendaryLoot"};
+
 ItemInfo Parse(const Json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers))
+            throw std::runtime_error("unknown field '" + it.key() + "'");
     ItemInfo d;
     Take(j, "id", d.id);
     Take(j, "itemName", d.itemName);
@@ -189,6 +239,12 @@ ItemInfoPtr ItemInfo::Unknown(const std::string& assetName, EquipmentSlotType sl
     d->maxStackSize = 0;
     d->equipmentSlotType = slot;
     return d;
+}
+
+const char* ItemInfo::SlotTypeName(EquipmentSlotType slot) {
+    const int i = static_cast<int>(slot);
+    return i >= 0 && i < engine::EnumNames<EquipmentSlotType>::count ? engine::EnumNames<EquipmentSlotType>::names[i]
+                                                                     : "?";
 }
 
 void ItemInfo::ClearCache() { Cache() = DefinitionCache{}; }

@@ -145,6 +145,8 @@ struct ItemInfo {
     static ItemInfoPtr FindByAssetName(const std::string& assetName);
     // A stand-in for a name no definition has (see `unknown`).
     static ItemInfoPtr Unknown(const std::string& assetName, EquipmentSlotType slot = EquipmentSlotType::None);
+    // The slot type's own name ("Head", "Ring2", ...), "?" outside the enumeration.
+    static const char* SlotTypeName(EquipmentSlotType slot);
     // Forgets the definitions read so far (tests that change the content folder).
     static void ClearCache();
 };

@@ -33,13 +33,6 @@ ENGINE_REGISTER(SkinnedMeshChanger) {
 }
 
 namespace {
-const char* SlotName(ItemInfo::EquipmentSlotType s) {
-    const int i = static_cast<int>(s);
-    return i >= 0 && i < engine::EnumNames<ItemInfo::EquipmentSlotType>::count
-               ? engine::EnumNames<ItemInfo::EquipmentSlotType>::names[i]
-               : "?";
-}
-
 engine::Object* Attach(const engine::Template& t, engine::Object* slot) {
     engine::Object* o = engine::Instantiate(t, &slot->transform());
     if (!o) return nullptr;
@@ -86,7 +79,8 @@ void SkinnedMeshChanger::EquipArmor(const ItemInfoPtr& itemInfo) {
     newSMR = engine::Ref<engine::SkinnedMeshRenderer>(
         entry->Get()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true));
     if (!newSMR)
-        throw std::runtime_error("the body part of slot " + std::string(SlotName(item->equipmentSlotType)) +
+        throw std::runtime_error("the body part of slot " +
+                                 std::string(ItemInfo::SlotTypeName(item->equipmentSlotType)) +
                                  " has no skinned mesh any more");
     if (!item->equipment.valid()) {
         engine::Log::Warning("[SkinnedMeshChanger] " + item->name +
@@ -143,7 +137,7 @@ void SkinnedMeshChanger::UnequipArmor(SlotType equipmentSlotType) {
             fallback = defaultArm;
             break;
         default:
-            throw std::out_of_range(std::string("equipmentSlotType: ") + SlotName(equipmentSlotType));
+            throw std::out_of_range(std::string("equipmentSlotType: ") + ItemInfo::SlotTypeName(equipmentSlotType));
     }
     EquipArmor(fallback);
 }
@@ -166,8 +160,8 @@ void SkinnedMeshChanger::EquipMeshRendererEquipment(const ItemInfoPtr& itemInfo)
             EquipShield(itemInfo, probe);
             break;
         default:
-            engine::Log::Warning(
-                fmt::format("Bu slot tipi için mesh renderer desteği yok: {}", SlotName(itemInfo->equipmentSlotType)));
+            engine::Log::Warning(fmt::format("Bu slot tipi için mesh renderer desteği yok: {}",
+                                             ItemInfo::SlotTypeName(itemInfo->equipmentSlotType)));
     }
 }
 

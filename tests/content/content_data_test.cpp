@@ -484,6 +484,7 @@ TEST(LocalizationFiles, EnglishHasTheKeysTheGameLooksUp) {
         {"UI_Item_Gain_Single", {"{0}"}}, {"GorevAlindi", {}}, {"GorevTamamlandi", {}}, {"NoQuestRightNow", {}},
         {"ChooseQuestAbove", {}}, {"KabulEt", {}}, {"Tamamla", {}}, {"DusmanKesildi", {}}, {"Enemy defeated", {}},
         {"DevamEtmekteOlanGorevYok", {}}, {"Gizle", {}}, {"Goster", {}}, {"BaşlangicGorevVerenAciklama", {}},
+        {"keyLoot", {}}, {"UI_Warn_InvFull", {}}, {"UI_UnknownItem", {}}, {"UI_TakeAll", {}},
     };
     const auto& en = Language("ENGLISH").entries;
     for (const auto& [key, placeholders] : expected) {

@@ -1,13 +1,18 @@
 // The inventory store and its records, the equipment totals, loot bags and consumables, on a hub
 // and a hero built in code with definitions made in the test.
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/services/Analytics.h"
+#include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "game/Inventory/BoneNameCollector.h"
 #include "game/Inventory/Equipment.h"
@@ -478,6 +483,37 @@ TEST_F(ItemsWorld, AConsumableTakesOnePieceAndFoodRefreshesItsBuffs) {
 
     handler->OnItemUsed(sword);
     EXPECT_TRUE(engine::Log::Contains("Item Item_Sword_Iron is not consumable"));
+}
+
+// ---- shipped definitions ----
+
+TEST(ShippedItems, EveryDefinitionLoadsAndIsNamedAndDescribedInEveryLanguage) {
+    std::vector<std::string> assets;
+    for (const std::string& path : engine::Resources::List("Items/")) {
+        const engine::Json* j = engine::Resources::LoadJson(path);
+        if (j && j->value("kind", std::string()) == ItemInfo::kKind) assets.push_back(path);
+    }
+    ASSERT_GT(assets.size(), 60u);
+    const std::filesystem::path folder = std::filesystem::path(engine::Paths::Content()) / "Resources/Localization";
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(file.path());
+        std::set<std::string> keys;
+        for (std::string line; std::getline(in, line);)
+            if (size_t at = line.find(" = "); at != std::string::npos) keys.insert(line.substr(0, at));
+        for (const std::string& path : assets) {
+            SCOPED_TRACE(file.path().filename().string() + " " + path);
+            ItemInfoPtr item = ItemInfo::Load(path);
+            ASSERT_TRUE(item);
+            EXPECT_TRUE(keys.count(item->itemName));
+            EXPECT_TRUE(keys.count(item->itemName + "_description"));
+            EXPECT_EQ(ItemInfo::FindByAssetName(item->name), item);
+        }
+    }
+    // Names never reach outside the item folders.
+    for (const char* name : {"../Items/Sword_Iron", "Items/Sword_Iron", "Localization/ENGLISH", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ItemInfo::FindByAssetName(name));
+    }
 }
 
 }  // namespace
