@@ -310,9 +310,10 @@ TEST_F(ItemsWorld, ArmourIsBoundToTheSkeletonByBoneNameAndAMissingPartIsOnlyLogg
     // skeleton lacks, which stay empty.
     auto shipped = ItemInfo::Load("Items/Helmet_Iron");
     ASSERT_TRUE(shipped);
+    const engine::Ref<Object> replaced(part);
     changer->EquipArmor(shipped);
     Step();
-    ASSERT_FALSE(part->alive());
+    ASSERT_FALSE(replaced);
     auto* worn = body->transform().childCount() == 1 ? body->transform().GetChild(0)->gameObject() : nullptr;
     ASSERT_TRUE(worn);
     auto* mesh = worn->GetComponent<engine::SkinnedMeshRenderer>();
@@ -428,11 +429,12 @@ TEST_F(ItemsWorld, TakingStopsTimeRefusesItemsWhenFullAndStillPaysCoinsWithTheGo
     EXPECT_TRUE(engine::Log::Contains("[LootManager] Cannot loot Item_Sword_Iron - Inventory is full!"));
 
     inv->TakeItemFromInventory(3);
+    const engine::Ref<Loot> shown(bag);
     loot->OnClick_LootAllItems();
     EXPECT_EQ(inv->itemsInTheInventory[3], sword);
     EXPECT_EQ(engine::Time::timeScale, 1.f);
     Step();
-    EXPECT_FALSE(bag->alive());
+    EXPECT_FALSE(shown);
 }
 
 // ---- consumables ----

@@ -89,6 +89,7 @@ TEST_F(StrikeTest, DamageGrowsWithTheAttackStatAndTalents) {
     gm->inventory = hub->AddComponent<Inventory>();
     auto* stats = Object::Create("StatPanel")->AddComponent<StatEkraniKontrol>();
     stats->saldiriHasariLeveli = 5;
+    gm->statEkraniKontrol = engine::Ref<StatEkraniKontrol>(stats);  // the damage reads the hub's stat screen
     auto* talents = Object::Create("Talents")->AddComponent<TalentManager>();
     talents->totalStatBonuses[static_cast<size_t>(StatType::AttackDamage)] = 3.f;
     Enemy e = MakeEnemy(At(0.f, 1.5f));
@@ -258,8 +259,10 @@ TEST_F(StrikeTest, MovingDuringASwingHandsOverToLocomotion) {
         const int before = h.actions->lastSetTrigger;
         slashController->CheckMovementTransition();
         EXPECT_EQ(!h.actions->saldiriYapiliyorMu, c.cleared);
-        if (*c.trigger) EXPECT_EQ(h.actions->lastSetTrigger, Animator::StringToHash(c.trigger));
-        else EXPECT_EQ(h.actions->lastSetTrigger, before);
+        if (*c.trigger)
+            EXPECT_EQ(h.actions->lastSetTrigger, Animator::StringToHash(c.trigger));
+        else
+            EXPECT_EQ(h.actions->lastSetTrigger, before);
         rt().Reset();
     }
 }
@@ -278,7 +281,8 @@ TEST_F(StrikeTest, WithoutTheActionControllerNothingIsStruck) {
 }
 
 TEST(SlashEffectControllerTags, EnemyTags) {
-    for (const char* t : {"Orc", "Goblin", "BassizSovalye", "Dragon", "Wolf"}) EXPECT_TRUE(SlashEffectController::IsDusmanTag(t)) << t;
+    for (const char* t : {"Orc", "Goblin", "BassizSovalye", "Dragon", "Wolf"})
+        EXPECT_TRUE(SlashEffectController::IsDusmanTag(t)) << t;
     for (const char* t : {"", "Player", "YardimciCollider", "wolf", "KirilabilirKutu"})
         EXPECT_FALSE(SlashEffectController::IsDusmanTag(t)) << t;
 }
