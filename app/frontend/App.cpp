@@ -185,6 +185,7 @@ Vector2 App::ToScreen(int x, int y) const {
 
 bool App::Start(std::string& error) {
     if (!display_.Open(1280, 720, false, error)) return false;
+    audio_.Open();
     if (!o_.script.empty()) {
         if (!script_.Load(o_.script, error)) return false;
         hasScript_ = true;
@@ -279,6 +280,7 @@ void App::Frame() {
         Apply(lines_);
     }
     StepFrame();
+    audio_.Update();
     recorder_.Frame();
     ++frames_;
     if (scriptFrames_ > 0)
@@ -303,6 +305,7 @@ int App::Finish() {
     if (o_.dump && exitCode_ == 0) Dump(std::cout);
     recorder_.Close();
     engine::Runtime::Get().SendApplicationQuit();
+    audio_.Close();
     return ExitStatus(exitCode_);
 }
 

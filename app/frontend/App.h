@@ -1,14 +1,15 @@
 #pragma once
 // The desktop front end: a window with an OpenGL 3.3 core context that draws the game's state,
 // turns keyboard and mouse into touches, touch controls and keys (InputMap), runs the game at the
-// fixed 1/60 s step paced to real time, plays a script in the window, records a journal and takes
-// a screenshot at the end.
+// fixed 1/60 s step paced to real time, plays what the game sounds (AudioOutput), plays a script in
+// the window, records a journal and takes a screenshot at the end.
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/frontend/AudioOutput.h"
 #include "app/frontend/Font.h"
 #include "app/frontend/InputMap.h"
 #include "app/frontend/Painter.h"
@@ -69,6 +70,7 @@ public:
     bool done() const { return done_; }
     int64_t frames() const { return frames_; }
     Display& display() { return display_; }
+    AudioOutput& audio() { return audio_; }
 
 private:
     void Apply(std::vector<std::string>& lines);
@@ -79,6 +81,7 @@ private:
 
     Options o_;
     Display display_;
+    AudioOutput audio_;
     InputMap input_;
     Recorder recorder_;
     Script script_;

@@ -6,7 +6,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/frontend/Figures.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/TerrainData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
+// Lighting and fog are worked out per pixel: a large ground triangle spans from under the hero to
+// the far fog, and a per-vertex fog would paint the hero's own ground in the fog's colour.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,6 +49,26 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iUnlit;
 uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vWorld;
+out vec3 vNormal;
+flat out float vUnlit;
+void main() {
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec4 wp = model * vec4(aPos, 1.0);
+    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vColor = aColor * iColor;
+    vWorld = wp.xyz;
+    vUnlit = iUnlit;
+    gl_Position = uViewProj * wp;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec4 vColor;
+in vec3 vWorld;
+in vec3 vNormal;
+flat in float vUnlit;
 uniform vec3 uCameraPos;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
@@ -56,15 +80,12 @@ uniform vec4 uLightColor[8];  // rgb colour times intensity, w range
 uniform vec4 uLightSpot[8];   // xyz the direction the light shines, w cosine of half the cone
 uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;      // density, start, end
-out vec4 vColor;
-out float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
 void main() {
-    mat4 model = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = model * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
-    vec4 base = aColor * iColor;
-    vec3 rgb = base.rgb;
-    if (iUnlit < 0.5) {
+    vec3 rgb = vColor.rgb;
+    if (vUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
         vec3 sum = uAmbientSky;
         if (uTrilight == 1)
             sum = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
@@ -74,7 +95,7 @@ void main() {
             if (uLightPos[i].w < 0.5) {
                 L = -uLightSpot[i].xyz;
             } else {
-                vec3 d = uLightPos[i].xyz - wp.xyz;
+                vec3 d = uLightPos[i].xyz - vWorld;
                 float dist = length(d);
                 L = d / max(dist, 1e-4);
                 float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
@@ -86,28 +107,16 @@ void main() {
             }
             sum += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
         }
-        rgb = base.rgb * sum;
+        rgb *= sum;
     }
-    vColor = vec4(rgb, base.a);
     float fog = 1.0;
     if (uFogMode > 0) {
-        float d = length(wp.xyz - uCameraPos);
+        float d = length(vWorld - uCameraPos);
         if (uFogMode == 1) fog = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
         else if (uFogMode == 2) fog = exp(-uFogParams.x * d);
         else { float e = uFogParams.x * d; fog = exp(-e * e); }
     }
-    vFog = clamp(fog, 0.0, 1.0);
-    gl_Position = uViewProj * wp;
-}
-)";
-
-const char* kFragment = R"(#version 330 core
-in vec4 vColor;
-in float vFog;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(mix(uFogColor, vColor.rgb, vFog), vColor.a);
+    fragColor = vec4(mix(uFogColor, rgb, clamp(fog, 0.0, 1.0)), vColor.a);
 }
 )";
 
@@ -371,6 +380,26 @@ void SceneRenderer::Queue(int mesh, const Matrix4x4& model, const Color& color, 
     instances_.push_back(in);
 }
 
+// A character is a capsule on an object that walks with a character controller (or on its child).
+Object* SceneRenderer::CharacterOf(Object& o) {
+    if (o.GetComponent<CharacterController>()) return &o;
+    Transform* up = o.transform().parent();
+    if (up && up->gameObject()->GetComponent<CharacterController>()) return up->gameObject();
+    return nullptr;
+}
+
+void SceneRenderer::QueueFigure(Object& who, const MeshRenderer& mr, const Matrix4x4& world, const Color& color,
+                                const int* meshes, const View& view) {
+    const Matrix4x4 feet = glm::translate(world, mr.center - Vector3(0.f, mr.size.y, 0.f));
+    const float h = 2.f * mr.size.y, w = mr.size.x;
+    const bool beast = who.tag == "Wolf";
+    figure_.clear();
+    AddFigure(beast ? Build::Beast : Build::Biped, feet, h, w, color, !beast, PoseOf(who), figure_);
+    const float scale = glm::length(Vector3(world[0]));
+    AddShadow(Vector3(feet[3]), (beast ? 0.9f : 0.55f) * w * scale, figure_);
+    for (const FigurePart& p : figure_) Queue(meshes[static_cast<int>(p.shape)], p.model, p.color, p.unlit, view);
+}
+
 void SceneRenderer::CollectTerrain(Terrain& t, const View& view) {
     if (!t.isActiveAndEnabled()) return;
     const Camera* cam = view.camera;
@@ -478,11 +507,15 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                     if (filter && filter->sharedMesh) {
                         Queue(MeshFor(filter->sharedMesh), world, color, Unlit(*r), view);
                     } else if (mr->primitive != PrimitiveType::None) {
-                        Matrix4x4 m = glm::scale(glm::translate(world, mr->center), mr->size);
                         // Round shapes smaller than about 80 pixels across get the coarse mesh.
                         float across = glm::length(b.extents) * 2.f * view.PixelsPerUnit(b.center);
-                        int p = static_cast<int>(mr->primitive);
-                        Queue(across < 80.f ? coarse_[p] : primitive_[p], m, color, Unlit(*r), view);
+                        const int* meshes = across < 80.f ? coarse_ : primitive_;
+                        if (Object* who = mr->primitive == PrimitiveType::Capsule ? CharacterOf(*o) : nullptr) {
+                            QueueFigure(*who, *mr, world, color, meshes, view);
+                            continue;
+                        }
+                        Matrix4x4 m = glm::scale(glm::translate(world, mr->center), mr->size);
+                        Queue(meshes[static_cast<int>(mr->primitive)], m, color, Unlit(*r), view);
                     }
                 } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
                     if (sk->sharedMesh)

@@ -1,7 +1,7 @@
 #pragma once
-// The world through the main camera: every renderer's shape in its material colour, lit per vertex
-// by the scene's lights, with the render settings' ambient light and fog; terrains and their trees;
-// and, queued on the painter to be drawn over it, trails, lines, particles and world texts.
+// The world through the main camera: every renderer's shape in its material colour, lit per pixel
+// by the scene's lights, characters as figures (Figures.h), with the render settings' ambient light and fog; terrains
+// and their trees; and, queued on the painter to be drawn over it, trails, lines, particles and world texts.
 //
 // Drawing only reads the game's state: it never calls anything that could change it, so a run with
 // a window plays exactly as the same run without one.
@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/frontend/Figures.h"
 #include "app/frontend/Font.h"
 #include "app/frontend/Gl.h"
 #include "app/frontend/Painter.h"
@@ -21,6 +22,8 @@ namespace engine {
 class Camera;
 class Renderer;
 class Mesh;
+class MeshRenderer;
+class Object;
 struct TerrainData;
 class Terrain;
 class Transform;
@@ -92,6 +95,9 @@ private:
     void Queue(int mesh, const engine::Matrix4x4& model, const engine::Color& color, bool unlit, const View& view);
     void CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts);
     void CollectTerrain(engine::Terrain& t, const View& view);
+    static engine::Object* CharacterOf(engine::Object& o);
+    void QueueFigure(engine::Object& who, const engine::MeshRenderer& mr, const engine::Matrix4x4& world,
+                     const engine::Color& color, const int* meshes, const View& view);
     void DrawInstances(const View& view);
     void SetFrameUniforms(const View& view);
     bool Visible(const engine::Bounds& b) const;
@@ -110,6 +116,7 @@ private:
     std::vector<Instance> instances_;
     std::vector<Pending> pending_;
     std::vector<Instance> packed_;
+    std::vector<FigurePart> figure_;
     std::vector<ShapeVertex> scratchVertices_;
     std::vector<uint32_t> scratchIndices_;
     engine::Vector4 planes_[6];

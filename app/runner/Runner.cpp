@@ -139,6 +139,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     engine::DataFolder::RemoveStaleTemporaries(dir, static_cast<double>(std::time(nullptr)));
     RegisterPlayerDump();
     RegisterQuestDump();
+    RegisterAudioDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

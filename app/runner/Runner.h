@@ -45,6 +45,8 @@ void Dump(std::ostream& out);
 void RegisterPlayerDump();
 // Adds the quests' section (QuestDump.cpp).
 void RegisterQuestDump();
+// The "audio" section: what a player would hear.
+void RegisterAudioDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

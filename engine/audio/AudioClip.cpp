@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -80,6 +81,30 @@ AudioClipPtr AudioClips::Get(const std::string& nameOrPath) {
         return nullptr;
     }
     return it->second;
+}
+
+std::vector<std::string> AudioClips::Names() {
+    Catalog& c = Cat();
+    if (!c.loaded) LoadCatalog(c);
+    std::vector<std::string> out;
+    out.reserve(c.clips.size());
+    for (const auto& [name, clip] : c.clips) out.push_back(name);
+    return out;
+}
+
+std::string AudioClips::SoundFile(const std::string& nameOrPath) {
+    std::string_view name = Strip(nameOrPath);
+    // Names come from content; one that could leave the folder is no clip.
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.front() == '.')
+        return "";
+    const std::string base = Paths::PackagedAssets() + "/audio/" + std::string(name);
+    for (const char* ext : {".ogg", ".wav"}) {
+        std::error_code ec;
+        std::string path = base + ext;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return "";
 }
 
 void AudioClips::Reset() {

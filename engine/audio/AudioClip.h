@@ -3,9 +3,12 @@
 // the catalog content/audio/clips.json, which maps names to lengths in seconds:
 //   { "Village1": 132.5, "Sword_Hit": {"length": 0.42} }
 // Fields holding a clip are authored as the name, with or without the folder: "audio/Village1" or
-// "Village1". An unknown name is a logged error and an empty clip.
+// "Village1". An unknown name is a logged error and an empty clip. The catalog's entries also say
+// how each clip sounds; the build makes their files into the packaged assets' audio folder, where
+// only the desktop front end reads them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/content/Register.h"
 
@@ -45,6 +48,11 @@ public:
     // Null, with a logged error, when the catalog has no such clip.
     static AudioClipPtr Get(const std::string& nameOrPath);
     static bool Exists(const std::string& nameOrPath);
+    // Every clip of the catalog, by name.
+    static std::vector<std::string> Names();
+    // The sound file the build made for a clip ("<assets>/audio/<name>.ogg" or ".wav"), or "" when
+    // there is none.
+    static std::string SoundFile(const std::string& nameOrPath);
     // Drops the catalog (read again on next use).
     static void Reset();
 };

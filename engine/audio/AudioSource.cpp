@@ -71,8 +71,11 @@ public:
             dirty_ = false;
         }
     }
+    const std::vector<AudioSource*>& Sources() const { return sources_; }
+    std::vector<AudioListener*> listeners;
     void OnReset() override {
         sources_.clear();
+        listeners.clear();
         iterating_ = dirty_ = false;
         AudioListener::volume = 1.f;
         AudioListener::pause = false;
@@ -104,8 +107,10 @@ int AudioLog::Count(const std::string& clipName) {
 }
 void AudioLog::Clear() { Plays().clear(); }
 void AudioLog::Add(AudioPlay p) {
+    static uint64_t serial = 0;
     auto& d = Plays();
     if (d.size() >= kCapacity) d.pop_front();
+    p.serial = ++serial;
     p.frame = Time::frameCount;
     p.time = Time::time;
     d.push_back(std::move(p));
@@ -137,6 +142,7 @@ void AudioSource::Begin(float delay) {
     delay_ = std::isfinite(delay) ? delay : 0.f;
     playing_ = true;
     paused_ = false;
+    ++starts_;
     AudioSystem::Get().Add(this);
     AudioPlay p;
     p.kind = delay_ > 0.f ? AudioPlay::Kind::Delayed : AudioPlay::Kind::Play;
@@ -148,6 +154,7 @@ void AudioSource::Begin(float delay) {
     p.mute = mute;
     p.delay = delay_;
     p.position = transform().position();
+    p.length = clip->length;
     AudioLog::Add(std::move(p));
 }
 
@@ -184,6 +191,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     p.spatialBlend = spatialBlend;
     p.mute = mute;
     p.position = transform().position();
+    p.length = oneShot->length;
     AudioLog::Add(std::move(p));
 }
 
@@ -198,6 +206,7 @@ void AudioSource::PlayClipAtPoint(const AudioClipPtr& c, const Vector3& point, f
     p.volume = volume;
     p.spatialBlend = 1.f;
     p.position = point;
+    p.length = c->length;
     AudioLog::Add(std::move(p));
 }
 
@@ -243,5 +252,21 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::OnDestroy() { AudioSystem::Get().Remove(this); }
+
+const std::vector<AudioSource*>& AudioSource::Tracked() { return AudioSystem::Get().Sources(); }
+
+// ---- the listener ----
+
+AudioListener* AudioListener::Current() {
+    for (AudioListener* l : AudioSystem::Get().listeners)
+        if (l->alive() && l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+void AudioListener::OnEnable() {
+    auto& all = AudioSystem::Get().listeners;
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+}
+void AudioListener::OnDisable() { std::erase(AudioSystem::Get().listeners, this); }
+void AudioListener::OnDestroy() { std::erase(AudioSystem::Get().listeners, this); }
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 // every play is written to a log of recent plays that tests and the desktop front end read.
 // A playing source's time runs in scaled time at its pitch (so it stands still at time scale 0
 // and while the listener is paused), or in real time with ignoreListenerPause.
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -37,6 +39,13 @@ public:
     float time = 0.f;  // playback position in the clip, seconds
 
     bool isPlaying() const { return playing_; }
+    // Seconds still to wait before a delayed play is heard.
+    float delayLeft() const { return delay_; }
+    // How many times the source has started its clip: a change means the sound starts over.
+    uint32_t starts() const { return starts_; }
+    // The sources that have played since they were enabled, in the order they first did (read
+    // outside the frame's audio step).
+    static const std::vector<AudioSource*>& Tracked();
     // Starts the clip from its beginning (cutting off what played before).
     void Play();
     void PlayDelayed(float delaySeconds);
@@ -62,6 +71,7 @@ private:
     bool paused_ = false;
     float delay_ = 0.f;
     bool warnedDisabled_ = false;
+    uint32_t starts_ = 0;
 };
 
 class AudioListener : public Component {
@@ -69,6 +79,11 @@ class AudioListener : public Component {
 public:
     static inline float volume = 1.f;  // master volume 0..1
     static inline bool pause = false;  // holds every source not set to ignore it
+    // The enabled listener sounds are heard from (the first enabled), or null.
+    static AudioListener* Current();
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
 
 // The recent plays, oldest first.
@@ -82,8 +97,10 @@ struct AudioPlay {
     bool mute = false;
     float delay = 0.f;
     Vector3 position{0.f};
+    float length = 0.f;  // the clip's, seconds
     int64_t frame = 0;
     double time = 0.0;
+    uint64_t serial = 0;  // counts every play since start-up
 };
 
 class AudioLog {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Image.h"
 #include "game/combat/HasarVer.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
@@ -71,10 +74,10 @@ protected:
     // Plays the script in the window of a first start and reads the picture taken at its end.
     void Screenshot(const std::string& script, const std::string& png, Picture& shot) {
         int status = 0;
-        std::string out = Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " +
-                                  (dataDir / "desktop").string() + " --script " + script +
-                                  " --seconds 0 --screenshot " + png,
-                              status);
+        std::string out =
+            Run(std::string(ASHGROVE_DESKTOP_EXE) + " --seed 1 --fresh --data-dir " + (dataDir / "desktop").string() +
+                    " --script " + script + " --seconds 0 --screenshot " + png,
+                status);
         ASSERT_EQ(status, 0) << out;
         ASSERT_TRUE(ashgrove::frontend_test::ReadPng(png, shot));
     }
@@ -156,6 +159,116 @@ TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
     Color ground = shot.At(groundPx.x, groundPx.y);
     EXPECT_GT(Difference(shot.At(heroPx.x, heroPx.y), ground), 0.1f);
     EXPECT_GT(Difference(shot.At(enemyPx.x, enemyPx.y), ground), 0.1f);
+}
+
+TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
+    std::string script = (dataDir / "hud.script").string();
+    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+                             "wait 4\nexpect scene Realm1\nwait 1\n";
+    Picture shot;
+    ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "hud.png").string(), shot));
+    ASSERT_NO_FATAL_FAILURE(PlayHeadless(script, shot));
+
+    // The HUD's buttons: those that take clicks and the boxes named as buttons. Each shows a label
+    // or an icon: somewhere inside, away from its edge, a colour far from its own face.
+    std::vector<std::pair<std::string, Rect>> buttons;
+    for (RectTransform* rt : Runtime::Get().FindObjectsOfType<RectTransform>()) {
+        Object* o = rt->gameObject();
+        bool named = o->name.rfind("Btn", 0) == 0 && o->GetComponent<Image>();
+        if ((o->GetComponent<Button>() || named) && UI::IsVisible(o))
+            buttons.emplace_back(o->name, UI::ScreenRect(*rt));
+    }
+    ASSERT_GE(buttons.size(), 15u) << "attack, jump, spells, potions, mount, the top row";
+    for (const auto& [name, r] : buttons) {
+        SCOPED_TRACE(name);
+        if (r.xMax() < 0 || r.yMax() < 0 || r.xMin() > shot.width || r.yMin() > shot.height) continue;
+        const Color face = shot.At(r.xMin() + 4, r.yMin() + 4);
+        float most = 0.f;
+        for (float y = r.yMin() + r.height * 0.2f; y < r.yMax() - r.height * 0.2f; y += 1.f)
+            for (float x = r.xMin() + r.width * 0.15f; x < r.xMax() - r.width * 0.15f; x += 1.f)
+                most = std::max(most, Difference(shot.At(x, y), face));
+        EXPECT_GT(most, 0.4f) << "a blank box at " << r.x << "," << r.y;
+    }
+
+    // The ground beside the hero: its authored green, lit, not the fog's grey.
+    Camera* camera = Camera::main();
+    Object* hero = Runtime::Get().FindWithTag("Player");
+    ASSERT_TRUE(camera && hero);
+    Vector3 p = camera->WorldToScreenPoint(hero->transform().position() + camera->transform().right() * 2.5f);
+    const Color ground = shot.At(p.x, p.y);
+    EXPECT_GT(ground.g, ground.r + 0.05f) << ground.r << "," << ground.g << "," << ground.b;
+    EXPECT_GT(ground.g, ground.b + 0.05f);
+    EXPECT_GT(Difference(ground, RenderSettings::fogColor), 0.15f);
+}
+
+// The desktop front end's sound, written by SDL's file-writing audio driver: three runs side by
+// side on the first realm, one that only listens to the village, one that swings into the wolf and
+// the same fight with the game's sound setting off.
+TEST_F(WindowApp, SoundReachesTheAudioDeviceAndTheMuteSettingSilencesIt) {
+    const std::string enter =
+        "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\nwait 4\n"
+        "expect scene Realm1\n";
+    std::string fight = enter + "axis Joystick 0 1 0.3\n";
+    for (int i = 0; i < 8; ++i) fight += "click Attack\nwait 0.4\n";
+    struct Run {
+        const char* name;
+        std::string script;
+        bool muted;
+        FILE* pipe = nullptr;
+        std::string output;
+        std::vector<int16_t> samples;
+    } runs[] = {{"village", enter + "wait 8\n", false}, {"fight", fight, false}, {"muted", fight, true}};
+    for (Run& r : runs) {
+        const std::filesystem::path data = dataDir / r.name;
+        std::filesystem::create_directories(data);
+        if (r.muted) {
+            // The game's own sound setting, as the options menu leaves it.
+            Paths::SetPersistentData(data.string());
+            PlainStore::Reload();
+            PlainStore::SetFloat("AudioVolume", 0.f);
+            ASSERT_TRUE(PlainStore::Save());
+            Paths::SetPersistentData("");
+        }
+        std::ofstream(data.string() + ".script") << r.script;
+        const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + data.string() + ".raw " +
+                                    ASHGROVE_DESKTOP_EXE + " --seed 1 --data-dir " + data.string() + " --script " +
+                                    data.string() + ".script --seconds 0.5 2>&1";
+        r.pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(r.pipe) << command;
+    }
+    for (Run& r : runs) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, r.pipe)) > 0;) r.output.append(buf, n);
+        EXPECT_EQ(pclose(r.pipe), 0) << r.name << ": " << r.output;
+        std::ifstream raw(dataDir / (std::string(r.name) + ".raw"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        r.samples.resize(bytes.size() / 2);
+        std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * 2);
+        // Some seconds of 16-bit stereo at 44.1 kHz were written.
+        EXPECT_GT(r.samples.size(), 44100u * 2 * 5) << r.name;
+    }
+    auto peak = [](const std::vector<int16_t>& s) {
+        int p = 0;
+        for (int16_t v : s) p = std::max(p, std::abs(static_cast<int>(v)));
+        return p;
+    };
+    // Tenths of a second with some sound in them, and samples at least a quarter of full scale.
+    auto soundingTenths = [](const std::vector<int16_t>& s) {
+        int n = 0;
+        for (size_t at = 0; at + 8820 <= s.size(); at += 8820)
+            n += std::any_of(s.begin() + at, s.begin() + at + 8820, [](int16_t v) { return std::abs(v) > 16; });
+        return n;
+    };
+    auto loud = [](const std::vector<int16_t>& s) {
+        return std::count_if(s.begin(), s.end(), [](int16_t v) { return std::abs(v) > 8192; });
+    };
+    const Run &village = runs[0], &swing = runs[1], &muted = runs[2];
+    // The village music: quiet, but heard for seconds on end.
+    EXPECT_GT(soundingTenths(village.samples), 40);
+    // The sword on the wolf: loud, many times over.
+    EXPECT_GT(loud(swing.samples), 4410) << "a tenth of a second of loud samples";
+    EXPECT_GT(loud(swing.samples), 2 * loud(village.samples));
+    EXPECT_EQ(peak(muted.samples), 0) << "the sound setting off: silence";
 }
 
 class Session {

@@ -1,7 +1,8 @@
 // Sound state: sources end on time by clip length and pitch, stand still when paused, and every
-// play is recorded; the clip catalog and clip fields.
+// play is recorded; the clip catalog and clip fields; what the listener hears of them.
 #include <fstream>
 
+#include "engine/audio/AudioMix.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -206,6 +207,92 @@ TEST_F(AudioTest, CatalogAndClipFields) {
     Log::Clear();
     EXPECT_EQ(AudioClips::Get("Bell"), nullptr);
     EXPECT_TRUE(Log::Contains("clips.json"));
+}
+
+TEST_F(AudioTest, WhatIsHeardFallsOffWithDistanceAndFollowsTheListenerAndMute) {
+    // The listener at the origin, looking along +Z (so +X is its right).
+    Object::Create("Ears")->AddComponent<AudioListener>();
+    struct Case {
+        const char* name;
+        Vector3 at;
+        float blend;
+        float listenerVolume;
+        bool mute, ignoreListenerVolume;
+        float gain, pan;  // pan < -1: not checked
+    } cases[] = {
+        {"flat, far away", {400, 0, 0}, 0.f, 1.f, false, false, 0.8f, 0.f},
+        {"inside the near distance", {0, 0, 1.5f}, 1.f, 1.f, false, false, 0.8f, 0.f},
+        {"four times the near distance, to the right", {8, 0, 0}, 1.f, 1.f, false, false, 0.2f, 1.f},
+        {"to the left", {-8, 0, 0}, 1.f, 1.f, false, false, 0.2f, -1.f},
+        {"beyond the far distance", {0, 0, 1000}, 1.f, 1.f, false, false, 0.8f * 2.f / 40.f, 0.f},
+        {"half positioned", {8, 0, 0}, 0.5f, 1.f, false, false, 0.5f, 0.5f},
+        {"listener at half volume", {0, 0, 1}, 0.f, 0.5f, false, false, 0.4f, -2.f},
+        {"listener muted", {0, 0, 1}, 0.f, 0.f, false, false, 0.f, -2.f},
+        {"listener muted, source ignores it", {0, 0, 1}, 0.f, 0.f, false, true, 0.8f, -2.f},
+        {"source muted", {0, 0, 1}, 0.f, 1.f, true, false, 0.f, -2.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* s = Source("Village1");
+        s->volume = 0.8f;
+        s->minDistance = 2.f;
+        s->maxDistance = 40.f;
+        s->spatialBlend = c.blend;
+        s->mute = c.mute;
+        s->ignoreListenerVolume = c.ignoreListenerVolume;
+        s->transform().SetPosition(c.at);
+        AudioListener::volume = c.listenerVolume;
+        s->Play();
+        std::vector<AudioVoice> heard;
+        AudioMix::Collect(heard);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].clip->name, "Village1");
+        EXPECT_EQ(heard[0].source, "Speaker");
+        EXPECT_NEAR(heard[0].gain, c.gain, 1e-4f);
+        if (c.pan >= -1.f) EXPECT_NEAR(heard[0].pan, c.pan, 1e-4f);
+        Destroy(s->gameObject());
+        Step();
+    }
+    AudioListener::volume = 1.f;
+}
+
+TEST_F(AudioTest, HeardVoicesKeepTheirPlaceStartOverAndEnd) {
+    AudioSource* s = Source("Bell");
+    s->PlayDelayed(0.2f);
+    std::vector<AudioVoice> heard;
+    AudioMix::Collect(heard);
+    EXPECT_TRUE(heard.empty()) << "a delayed play is not heard before its time";
+    RunFor(0.5);
+    AudioMix::Collect(heard);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].time, 0.3f, 0.02f);
+    EXPECT_FLOAT_EQ(heard[0].rate, 1.f);
+    const uint32_t start = heard[0].start;
+    // Held by the listener's pause: heard standing still.
+    AudioListener::pause = true;
+    AudioMix::Collect(heard);
+    EXPECT_FLOAT_EQ(heard[0].rate, 0.f);
+    AudioListener::pause = false;
+    s->Play();
+    AudioMix::Collect(heard);
+    EXPECT_NE(heard[0].start, start) << "a new start is told apart from the one before";
+    EXPECT_EQ(heard[0].time, 0.f);
+
+    // A one-shot is heard until its clip's length has passed, at its pitch.
+    s->Stop();
+    s->pitch = 2.f;
+    s->PlayOneShot(AudioClips::Get("Sword_Hit"));
+    AudioMix::Collect(heard);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].oneShot);
+    EXPECT_EQ(heard[0].clip->name, "Sword_Hit");
+    RunFor(0.2);
+    AudioMix::Collect(heard);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].time, 0.4f, 0.04f);
+    RunFor(0.1);
+    AudioMix::Collect(heard);
+    EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace
