@@ -5,6 +5,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 EXE="${1:-$ROOT/build-run/ashgrove-desktop}"
 [ -x "$EXE" ] || { echo "error: $EXE is not built" >&2; exit 1; }
+# Pictures need no sound.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"; fi
 }
