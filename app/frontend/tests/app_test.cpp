@@ -208,7 +208,7 @@ TEST_F(WindowApp, SoundReachesTheAudioDeviceAndTheMuteSettingSilencesIt) {
     const std::string enter =
         "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\nwait 4\n"
         "expect scene Realm1\n";
-    std::string fight = enter + "axis Joystick 0 1 0.3\n";
+    std::string fight = enter + "axis Joystick 0 1 0.8\nwait 4\n";
     for (int i = 0; i < 8; ++i) fight += "click Attack\nwait 0.4\n";
     struct Run {
         const char* name;

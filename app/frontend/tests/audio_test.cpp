@@ -149,7 +149,7 @@ TEST_F(Heard, TheMusicDirectorsTracksAreHeardAsTheGameKeepsThem) {
     Ramp("Music_Death", 24.6, death);
     std::string script =
         "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
-        "wait 4\nexpect scene Realm1\naxis Joystick 0 1 0.3\n";
+        "wait 4\nexpect scene Realm1\naxis Joystick 0 1 0.8\nwait 4\n";
     for (int i = 0; i < 40; ++i) script += "click Attack\nwait 0.4\n";
     const std::string path = (dataDir / "fight.script").string();
     std::ofstream(path) << script;
