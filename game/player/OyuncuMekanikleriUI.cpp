@@ -463,15 +463,8 @@ void OyuncuMekanikleriUI::ResetAttackFlags() {
 
 void OyuncuMekanikleriUI::ResetAllActionFlags() {
     ResetAttackFlags();
-    ozelSaldiri_1_YapilsinMi = ozelSaldiri_2_YapilsinMi = ozelSaldiri_3_YapilsinMi = false;
-    ozelSaldiri_4_YapilsinMi = ozelSaldiri_5_YapilsinMi = ozelSaldiri_6_YapilsinMi = false;
-    ozelSaldiri_1_YapiliyorMu = ozelSaldiri_2_YapiliyorMu = ozelSaldiri_3_YapiliyorMu = false;
-    ozelSaldiri_4_YapiliyorMu = ozelSaldiri_5_YapiliyorMu = ozelSaldiri_6_YapiliyorMu = false;
-    ozelSaldiri_2_AnimasyonOynuyorMu = false;
-    skillEffect_Heal_Tetiklendi = skillEffect_ThunderStorm_Tetiklendi = skillEffect_FireFissure_Tetiklendi = false;
-    skillEffect_IceArrow_Tetiklendi = skillEffect_Meteor_Tetiklendi = skillEffect_FirePhoenix_Tetiklendi = false;
+    ClearSpellFlags();
     hitAnimasyonuOynuyorMu = castAnimasyonuOynuyorMu = false;
-    currentActiveSkillName.clear();
     if (Animator* anim = ReadyAnimator()) {
         anim->ResetTrigger(triggerToIdle);
         anim->ResetTrigger(triggerToCombatIdle);

@@ -271,14 +271,19 @@ namespace {
 
 void Exec(sqlite3* db, const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
-TEST_F(Enemies, AKillAdvancesAndCompletesItsDefeatQuest) {
-    std::string path = (dataDir / "AshgroveGame.db").string();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+// The realm's quest table, empty; the test adds its rows.
+void OpenQuestTable(const std::filesystem::path& path, sqlite3*& db) {
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
     Exec(db,
          "CREATE TABLE Gorev (GorevID INTEGER PRIMARY KEY, ZincirID INTEGER, ZincirSiraID INTEGER, ZincirAltSiraID "
          "INTEGER, GorevTipi TEXT, GorevTamamlandiMesaj TEXT, GorevParametre1 TEXT, GorevParametre2 TEXT, GorevDurum "
-         "TEXT, GorevVerenNPC TEXT);"
+         "TEXT, GorevVerenNPC TEXT);");
+}
+
+TEST_F(Enemies, AKillAdvancesAndCompletesItsDefeatQuest) {
+    sqlite3* db = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenQuestTable(dataDir / "AshgroveGame.db", db));
+    Exec(db,
          "INSERT INTO Gorev VALUES (2, 1, 2, 1, 'defeat', '1|150|120', 'Wolf', '5|4|-760|17|850|1|0', '3', 'Holt');"
          "INSERT INTO Gorev VALUES (3, 1, 3, 1, 'goto', '1|10|10', '1|2|3', '5', '0', 'Holt');"
          "INSERT INTO Gorev VALUES (9, 1, 9, 1, 'defeat', '1|10|10', 'Wolf''; DROP TABLE Gorev; --', '1|0||||0|0', '3', 'X');");
@@ -313,14 +318,10 @@ TEST_F(Enemies, AKillAdvancesAndCompletesItsDefeatQuest) {
 }
 
 TEST_F(Enemies, ADefeatQuestThatCannotAdvanceIsLoggedAndTheKillStillPays) {
-    std::string path = (dataDir / "AshgroveGame.db").string();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestTable(dataDir / "AshgroveGame.db", db));
     // Quest 4's count does not parse; quest 5's update is refused by the database.
     Exec(db,
-         "CREATE TABLE Gorev (GorevID INTEGER PRIMARY KEY, ZincirID INTEGER, ZincirSiraID INTEGER, ZincirAltSiraID "
-         "INTEGER, GorevTipi TEXT, GorevTamamlandiMesaj TEXT, GorevParametre1 TEXT, GorevParametre2 TEXT, GorevDurum "
-         "TEXT, GorevVerenNPC TEXT);"
          "INSERT INTO Gorev VALUES (4, 2, 1, 1, 'defeat', '1|10|10', 'Wolf', '5|two|0|0|0|1|0', '3', 'Holt');"
          "INSERT INTO Gorev VALUES (5, 3, 1, 1, 'defeat', '1|10|10', 'Wolf', '5|1|0|0|0|1|0', '3', 'Holt');"
          "CREATE TRIGGER refuse BEFORE UPDATE ON Gorev BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
