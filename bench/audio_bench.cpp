@@ -76,15 +76,21 @@ void PlayFrame(Fight& f) {
     Runtime::Get().Step(1.f / 60.f);
 }
 
-void BM_AudioUpdateBusyFight(benchmark::State& state) {
-    AudioOutput out;
-    Fight f = BuildFight(out);
+// Two seconds of the fight played and mixed first, so the measured frames hear a fight in full swing.
+std::vector<int16_t> WarmUp(Fight& f, AudioOutput& out) {
     std::vector<int16_t> samples(static_cast<size_t>(AudioOutput::kRate / 60) * 2);
     for (int i = 0; i < 120; ++i) {
         PlayFrame(f);
         out.Update();
         out.Render(samples.data(), AudioOutput::kRate / 60);
     }
+    return samples;
+}
+
+void BM_AudioUpdateBusyFight(benchmark::State& state) {
+    AudioOutput out;
+    Fight f = BuildFight(out);
+    std::vector<int16_t> samples = WarmUp(f, out);
     std::vector<AudioVoice> heard;
     AudioMix::Collect(heard);
     for (auto _ : state) {
@@ -103,12 +109,7 @@ void BM_AudioUpdateBusyFight(benchmark::State& state) {
 void BM_AudioMixOneFrameBusyFight(benchmark::State& state) {
     AudioOutput out;
     Fight f = BuildFight(out);
-    std::vector<int16_t> samples(static_cast<size_t>(AudioOutput::kRate / 60) * 2);
-    for (int i = 0; i < 120; ++i) {
-        PlayFrame(f);
-        out.Update();
-        out.Render(samples.data(), AudioOutput::kRate / 60);
-    }
+    std::vector<int16_t> samples = WarmUp(f, out);
     for (auto _ : state) {
         state.PauseTiming();
         PlayFrame(f);
