@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -31,10 +32,13 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMaxLights = 8;
+constexpr int kMaxLights = 8;  // the scene programs are sized for it in the header
 
-// Lighting and fog are worked out per pixel: a large ground triangle spans from under the hero to
-// the far fog, and a per-vertex fog would paint the hero's own ground in the fog's colour.
+// Ambient and directional light are worked out per vertex: the faces the game draws are flat or
+// gently curved, so the result matches a per-pixel one, and the software rasteriser spends most of
+// a frame in the fragment shader. Point and spot lights and fog stay per pixel: a large ground
+// triangle spans from under the hero to the far fog, and a per-vertex fog would paint the hero's own
+// ground in the fog's colour.
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -49,14 +53,28 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iUnlit;
 uniform mat4 uViewProj;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uTrilight;
+uniform int uDirCount;
+uniform vec3 uDirTo[8];       // towards the light
+uniform vec3 uDirColor[8];    // colour times intensity
 out vec4 vColor;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vLight;
 flat out float vUnlit;
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = model * vec4(aPos, 1.0);
-    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    vec3 sum = uAmbientSky;
+    if (uTrilight == 1)
+        sum = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
+    for (int i = 0; i < uDirCount; ++i) sum += uDirColor[i] * max(dot(n, uDirTo[i]), 0.0);
+    vNormal = n;
+    vLight = sum;
     vColor = aColor * iColor;
     vWorld = wp.xyz;
     vUnlit = iUnlit;
@@ -64,59 +82,59 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled once per fog mode and number of point and spot lights: the software rasteriser runs
+// every side of a branch and every pass of a loop it cannot count, so a shader that decides at run
+// time pays for all of them at every pixel.
+const char* kFragment = R"(
 in vec4 vColor;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vLight;
 flat in float vUnlit;
 uniform vec3 uCameraPos;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientEquator;
-uniform vec3 uAmbientGround;
-uniform int uTrilight;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz position, w kind: 0 directional, 1 point, 2 spot
-uniform vec4 uLightColor[8];  // rgb colour times intensity, w range
-uniform vec4 uLightSpot[8];   // xyz the direction the light shines, w cosine of half the cone
-uniform int uFogMode;         // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;      // density, start, end
+#if LIGHT_COUNT > 0
+uniform vec4 uLightPos[LIGHT_COUNT];    // xyz position, w 1 point, 2 spot
+uniform vec4 uLightColor[LIGHT_COUNT];  // rgb colour times intensity, w range
+uniform vec4 uLightSpot[LIGHT_COUNT];   // xyz the direction the light shines, w cosine of half the cone
+#endif
+uniform vec3 uFogParams;  // density, start, end
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec3 rgb = vColor.rgb;
     if (vUnlit < 0.5) {
+        vec3 sum = vLight;
+#if LIGHT_COUNT > 0
         vec3 n = normalize(vNormal);
-        vec3 sum = uAmbientSky;
-        if (uTrilight == 1)
-            sum = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 L;
-            float att = 1.0;
-            if (uLightPos[i].w < 0.5) {
-                L = -uLightSpot[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - vWorld;
-                float dist = length(d);
-                L = d / max(dist, 1e-4);
-                float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-                att = k * k;
-                if (uLightPos[i].w > 1.5) {
-                    float c = dot(-L, uLightSpot[i].xyz);
-                    att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
-                }
+        for (int i = 0; i < LIGHT_COUNT; ++i) {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            vec3 L = d / max(dist, 1e-4);
+            float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
+            float att = k * k;
+            if (uLightPos[i].w > 1.5) {
+                float c = dot(-L, uLightSpot[i].xyz);
+                att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
             }
             sum += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
         }
+#endif
         rgb *= sum;
     }
-    float fog = 1.0;
-    if (uFogMode > 0) {
-        float d = length(vWorld - uCameraPos);
-        if (uFogMode == 1) fog = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-        else if (uFogMode == 2) fog = exp(-uFogParams.x * d);
-        else { float e = uFogParams.x * d; fog = exp(-e * e); }
-    }
+#if FOG_MODE == 0
+    fragColor = vec4(rgb, vColor.a);
+#else
+    float d = length(vWorld - uCameraPos);
+#if FOG_MODE == 1
+    float fog = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+#elif FOG_MODE == 2
+    float fog = exp(-uFogParams.x * d);
+#else
+    float e = uFogParams.x * d;
+    float fog = exp(-e * e);
+#endif
     fragColor = vec4(mix(uFogColor, rgb, clamp(fog, 0.0, 1.0)), vColor.a);
+#endif
 }
 )";
 
@@ -184,22 +202,35 @@ float View::PixelsPerUnit(const Vector3& p) const {
     return d > 1e-3f ? pixelsPerUnitAtOne / d : pixelsPerUnitAtOne * 1e3f;
 }
 
+const SceneRenderer::Program* SceneRenderer::Variant(int fogMode, int lights, std::string& error) {
+    Program& p = programs_[static_cast<size_t>(fogMode * (kMaxLights + 1) + lights)];
+    if (p.id) return &p;
+    std::string fragment = "#version 330 core\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define LIGHT_COUNT " +
+                           std::to_string(lights) + "\n" + kFragment;
+    p.id = gl::BuildProgram(kVertex, fragment.c_str(), error);
+    if (!p.id) return nullptr;
+    auto at = [&](const char* name) { return gl::GetUniformLocation(p.id, name); };
+    p.viewProj = at("uViewProj");
+    p.cameraPos = at("uCameraPos");
+    p.ambientSky = at("uAmbientSky");
+    p.ambientEquator = at("uAmbientEquator");
+    p.ambientGround = at("uAmbientGround");
+    p.trilight = at("uTrilight");
+    p.dirCount = at("uDirCount");
+    p.dirTo = at("uDirTo");
+    p.dirColor = at("uDirColor");
+    p.lightPos = at("uLightPos");
+    p.lightColor = at("uLightColor");
+    p.lightSpot = at("uLightSpot");
+    p.fogParams = at("uFogParams");
+    p.fogColor = at("uFogColor");
+    return &p;
+}
+
 bool SceneRenderer::Init(std::string& error) {
-    program_ = gl::BuildProgram(kVertex, kFragment, error);
-    if (!program_) return false;
-    u_.viewProj = gl::GetUniformLocation(program_, "uViewProj");
-    u_.cameraPos = gl::GetUniformLocation(program_, "uCameraPos");
-    u_.ambientSky = gl::GetUniformLocation(program_, "uAmbientSky");
-    u_.ambientEquator = gl::GetUniformLocation(program_, "uAmbientEquator");
-    u_.ambientGround = gl::GetUniformLocation(program_, "uAmbientGround");
-    u_.trilight = gl::GetUniformLocation(program_, "uTrilight");
-    u_.lightCount = gl::GetUniformLocation(program_, "uLightCount");
-    u_.lightPos = gl::GetUniformLocation(program_, "uLightPos");
-    u_.lightColor = gl::GetUniformLocation(program_, "uLightColor");
-    u_.lightSpot = gl::GetUniformLocation(program_, "uLightSpot");
-    u_.fogMode = gl::GetUniformLocation(program_, "uFogMode");
-    u_.fogParams = gl::GetUniformLocation(program_, "uFogParams");
-    u_.fogColor = gl::GetUniformLocation(program_, "uFogColor");
+    // The plainest variant is built now, so that a shader the driver refuses stops the window
+    // opening with its message; the others are built the first frame that needs them.
+    if (!Variant(0, 0, error)) return false;
     gl::GenBuffers(1, &instanceVbo_);
     for (int p = 0; p < 6; ++p) {
         Shape s = MakeShape(static_cast<PrimitiveType>(p));
@@ -225,8 +256,10 @@ void SceneRenderer::Shutdown() {
     meshes_.clear();
     custom_.clear();
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    if (program_) gl::DeleteProgram(program_);
-    instanceVbo_ = program_ = 0;
+    for (Program& p : programs_)
+        if (p.id) gl::DeleteProgram(p.id);
+    programs_ = {};
+    instanceVbo_ = 0;
 }
 
 int SceneRenderer::Upload(const std::vector<ShapeVertex>& vertices, const std::vector<uint32_t>& indices, int reuse) {
@@ -609,50 +642,32 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
     }
 }
 
-void SceneRenderer::SetFrameUniforms(const View& view) {
-    gl::UniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    gl::Uniform3fv(u_.cameraPos, 1, glm::value_ptr(view.position));
-    float ai = RenderSettings::ambientIntensity;
-    Vector3 sky = Vector3(RenderSettings::ambientLight) * ai;
-    Vector3 eq = Vector3(RenderSettings::ambientEquatorColor) * ai;
-    Vector3 gr = Vector3(RenderSettings::ambientGroundColor) * ai;
-    gl::Uniform3fv(u_.ambientSky, 1, glm::value_ptr(sky));
-    gl::Uniform3fv(u_.ambientEquator, 1, glm::value_ptr(eq));
-    gl::Uniform3fv(u_.ambientGround, 1, glm::value_ptr(gr));
-    gl::Uniform1i(u_.trilight, RenderSettings::ambientMode == AmbientMode::Trilight ? 1 : 0);
-
-    // Directional lights first, then the point and spot lights nearest the camera.
+bool SceneRenderer::SetFrameUniforms(const View& view) {
+    // Every directional light, then the point and spot lights nearest the camera, eight in all.
+    Vector3 dirTo[kMaxLights], dirCol[kMaxLights];
     Vector4 pos[kMaxLights], col[kMaxLights], spotv[kMaxLights];
-    int count = 0;
+    int dirs = 0, count = 0;
     static std::vector<std::pair<float, const Light*>> local;
     local.clear();
     for (const Light* l : RenderSystem::Get().lights()) {
         if (!l || !l->alive() || !l->isActiveAndEnabled() || l->intensity <= 0.f) continue;
         if (l->type == LightType::Directional) {
-            if (count >= kMaxLights) continue;
-            Vector3 f = l->transform().forward();
-            pos[count] = Vector4(0.f);
-            col[count] = Vector4(Vector3(l->color) * l->intensity, 0.f);
-            spotv[count] = Vector4(f, 0.f);
-            ++count;
+            if (dirs >= kMaxLights) continue;
+            dirTo[dirs] = -l->transform().forward();
+            dirCol[dirs] = Vector3(l->color) * l->intensity;
+            ++dirs;
         } else if (l->type == LightType::Point || l->type == LightType::Spot) {
             local.emplace_back(Vec3::SqrMagnitude(l->transform().position() - view.position), l);
         }
     }
     std::sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [d, l] : local) {
-        if (count >= kMaxLights) break;
+        if (dirs + count >= kMaxLights) break;
         bool isSpot = l->type == LightType::Spot;
         pos[count] = Vector4(l->transform().position(), isSpot ? 2.f : 1.f);
         col[count] = Vector4(Vector3(l->color) * l->intensity, l->range);
         spotv[count] = Vector4(l->transform().forward(), std::cos(glm::radians(l->spotAngle * 0.5f)));
         ++count;
-    }
-    gl::Uniform1i(u_.lightCount, count);
-    if (count > 0) {
-        gl::Uniform4fv(u_.lightPos, count, glm::value_ptr(pos[0]));
-        gl::Uniform4fv(u_.lightColor, count, glm::value_ptr(col[0]));
-        gl::Uniform4fv(u_.lightSpot, count, glm::value_ptr(spotv[0]));
     }
     int fogMode = 0;
     if (RenderSettings::fog) {
@@ -668,11 +683,44 @@ void SceneRenderer::SetFrameUniforms(const View& view) {
                 break;
         }
     }
-    gl::Uniform1i(u_.fogMode, fogMode);
+    std::string error;
+    const Program* p = Variant(fogMode, count, error);
+    if (!p) {
+        // The plainest variant compiled when the window opened; draw unfogged and by sunlight only
+        // rather than not at all.
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "ashgrove-desktop: a scene shader variant failed: %s\n", error.c_str());
+        told = true;
+        p = Variant(0, 0, error);
+        if (!p) return false;
+        count = 0;
+    }
+    gl::UseProgram(p->id);
+    gl::UniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    gl::Uniform3fv(p->cameraPos, 1, glm::value_ptr(view.position));
+    float ai = RenderSettings::ambientIntensity;
+    Vector3 sky = Vector3(RenderSettings::ambientLight) * ai;
+    Vector3 eq = Vector3(RenderSettings::ambientEquatorColor) * ai;
+    Vector3 gr = Vector3(RenderSettings::ambientGroundColor) * ai;
+    gl::Uniform3fv(p->ambientSky, 1, glm::value_ptr(sky));
+    gl::Uniform3fv(p->ambientEquator, 1, glm::value_ptr(eq));
+    gl::Uniform3fv(p->ambientGround, 1, glm::value_ptr(gr));
+    gl::Uniform1i(p->trilight, RenderSettings::ambientMode == AmbientMode::Trilight ? 1 : 0);
+    gl::Uniform1i(p->dirCount, dirs);
+    if (dirs > 0) {
+        gl::Uniform3fv(p->dirTo, dirs, glm::value_ptr(dirTo[0]));
+        gl::Uniform3fv(p->dirColor, dirs, glm::value_ptr(dirCol[0]));
+    }
+    if (count > 0) {
+        gl::Uniform4fv(p->lightPos, count, glm::value_ptr(pos[0]));
+        gl::Uniform4fv(p->lightColor, count, glm::value_ptr(col[0]));
+        gl::Uniform4fv(p->lightSpot, count, glm::value_ptr(spotv[0]));
+    }
     Vector3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    gl::Uniform3fv(u_.fogParams, 1, glm::value_ptr(fogParams));
+    gl::Uniform3fv(p->fogParams, 1, glm::value_ptr(fogParams));
     Vector3 fogColor(RenderSettings::fogColor);
-    gl::Uniform3fv(u_.fogColor, 1, glm::value_ptr(fogColor));
+    gl::Uniform3fv(p->fogColor, 1, glm::value_ptr(fogColor));
+    return true;
 }
 
 void SceneRenderer::DrawInstances(const View& view) {
@@ -688,8 +736,7 @@ void SceneRenderer::DrawInstances(const View& view) {
     stats_.instances = static_cast<int>(packed_.size());
     if (packed_.empty()) return;
 
-    gl::UseProgram(program_);
-    SetFrameUniforms(view);
+    if (!SetFrameUniforms(view)) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = packed_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);

@@ -5,6 +5,7 @@
 //
 // Drawing only reads the game's state: it never calls anything that could change it, so a run with
 // a window plays exactly as the same run without one.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,15 +100,20 @@ private:
     void QueueFigure(engine::Object& who, const engine::MeshRenderer& mr, const engine::Matrix4x4& world,
                      const engine::Color& color, const int* meshes, const View& view);
     void DrawInstances(const View& view);
-    void SetFrameUniforms(const View& view);
+    bool SetFrameUniforms(const View& view);
     bool Visible(const engine::Bounds& b) const;
 
-    GLuint program_ = 0, instanceVbo_ = 0;
+    // One scene program per fog mode and number of point and spot lights (0 to 8).
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, cameraPos = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, trilight = -1,
+              dirCount = -1, dirTo = -1, dirColor = -1, lightPos = -1, lightColor = -1, lightSpot = -1, fogParams = -1,
+              fogColor = -1;
+    };
+    const Program* Variant(int fogMode, int lights, std::string& error);
+    std::array<Program, 4 * 9> programs_{};
+    GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
-    struct {
-        GLint viewProj, cameraPos, ambientSky, ambientEquator, ambientGround, trilight, lightCount, lightPos,
-            lightColor, lightSpot, fogMode, fogParams, fogColor;
-    } u_{};
     std::vector<GpuMesh> meshes_;
     std::vector<int> freeMeshes_;
     int primitive_[7] = {-1, -1, -1, -1, -1, -1, -1};
