@@ -1,6 +1,9 @@
 // The "player" section of --dump: where the hero stands and how he is, as the HUD would tell it.
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -13,7 +16,9 @@
 #include "engine/store/Stores.h"
 #include "engine/core/Runtime.h"
 #include "game/Inventory/Inventory.h"
+#include "game/Inventory/LockpickMinigameUI.h"
 #include "game/Inventory/Loot.h"
+#include "game/Inventory/TreasureChest.h"
 #include "game/player/OyuncuUI.h"
 #include "game/player/SlashEffectController.h"
 #include "game/player/ProtectCameraFromWallClip.h"
@@ -74,9 +79,25 @@ void DumpPlayer(std::ostream& out) {
         out << "crates broken: " << crates << "\n";
     std::string bags;
     for (const Loot* bag : engine::Runtime::Get().FindObjectsOfType<Loot>())
-        bags += fmt::format("{}{:.1f} m", bags.empty() ? "" : ", ",
-                            glm::distance(bag->transform().position(), player->transform().position()));
+        if (!bag->gameObject()->GetComponent<TreasureChest>())
+            bags += fmt::format("{}{:.1f} m", bags.empty() ? "" : ", ",
+                                glm::distance(bag->transform().position(), player->transform().position()));
     if (!bags.empty()) out << "loot bags: " << bags << "\n";
+    // Chests within 30 m, nearest first: how far, whether locked, and whether open.
+    std::vector<std::pair<float, std::string>> chests;
+    for (const TreasureChest* chest : engine::Runtime::Get().FindObjectsOfType<TreasureChest>()) {
+        const float d = glm::distance(chest->transform().position(), player->transform().position());
+        if (d <= 30.f)
+            chests.emplace_back(
+                d, fmt::format("{:.1f} m{}{}", d, chest->isLocked ? " locked" : "", chest->isOpen() ? " open" : ""));
+    }
+    std::sort(chests.begin(), chests.end());
+    std::string chestList;
+    for (const auto& [d, text] : chests) chestList += (chestList.empty() ? "" : ", ") + text;
+    if (!chestList.empty()) out << "chests: " << chestList << "\n";
+    if (const LockpickMinigameUI* lock = LockpickMinigameUI::Instance.Get(); lock && lock->isPlaying())
+        out << fmt::format("lock picking: pick {:.0f}, cylinder {:.0f}, tutorial step {}\n", lock->pickAngle(),
+                           lock->cylinderRotation(), lock->tutorialState());
     // What the bag holds, slot by slot, as the inventory's slots would show it.
     if (const Inventory* inventory = hub->inventory.Get()) {
         std::string held;
