@@ -283,8 +283,8 @@ TEST_F(RealmChests, ARestartWithinTheIntervalRestoresTheSavedPlacesAndAfterItMak
     Step();
     EXPECT_EQ(Standing(soon), (std::vector<int>{0, 3}));
     EXPECT_EQ(engine::PlainStore::GetString("Realm1_LastChestSpawnTime"), std::to_string(stored));
-    engine::Destroy(soon->gameObject());
     for (auto& c : soon->activeChests) engine::Destroy(c.Get());
+    engine::Destroy(soon->gameObject());
     Step();
 
     engine::Clock::Advance(7 * 60);
