@@ -3,6 +3,8 @@
 #include "engine/content/Content.h"
 #include "engine/content/Register.h"
 #include "engine/store/Stores.h"
+#include "game/Inventory/EquipmentBilgileri.h"
+#include "game/Inventory/EquipmentKontrol.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 
 ENGINE_REGISTER(SilahBuyuEfektiKontrol) {
@@ -17,15 +19,20 @@ void SilahBuyuEfektiKontrol::Start() {
     // Only the first variant exists: the choice is written back to 0 each start.
     engine::PlainStore::SetInt("secilenSilahEnchanti", 0);
     secilenEnchant = engine::PlainStore::GetInt("secilenSilahEnchanti", 0);
-    if (engine::Object* player = Player.Get()) oyuncuMekanikleriUI = player->GetComponent<OyuncuMekanikleriUI>();
-    else oyuncuMekanikleriUI = GetComponentInParent<OyuncuMekanikleriUI>(true);
+    if (engine::Object* player = Player.Get())
+        oyuncuMekanikleriUI = player->GetComponent<OyuncuMekanikleriUI>();
+    else
+        oyuncuMekanikleriUI = GetComponentInParent<OyuncuMekanikleriUI>(true);
     if (!listSilahEnchant.empty())
         if (engine::Object* glow = listSilahEnchant[0].Get()) glow->SetActive(false);
 }
 
 int SilahBuyuEfektiKontrol::EquippedWeaponIndex() const {
-    // Equipment is not worn in the game yet: every weapon is the first one.
-    return 0;
+    engine::Object* holder = EquipmentKontrol.Get();
+    const ::EquipmentKontrol* shop = holder ? holder->GetComponent<::EquipmentKontrol>() : nullptr;
+    engine::Object* weapon = shop ? shop->kusanilmisWeapon.Get() : nullptr;
+    const EquipmentBilgileri* info = weapon ? weapon->GetComponent<EquipmentBilgileri>() : nullptr;
+    return info ? info->ItemIndexi : -1;
 }
 
 void SilahBuyuEfektiKontrol::Update() {
@@ -34,10 +41,13 @@ void SilahBuyuEfektiKontrol::Update() {
     if (actions && actions->silahEnchantiAktifMi) {
         if (glow) {
             glow->SetActive(true);
-            const size_t i = static_cast<size_t>(EquippedWeaponIndex());
-            if (i < SilahEfektPozisyonlari.size()) glow->transform().SetLocalPosition(SilahEfektPozisyonlari[i]);
-            if (i < SilahEfektRotasyonlari.size())
-                glow->transform().SetLocalRotation(engine::Quat::Euler(SilahEfektRotasyonlari[i]));
+            // Placed for the worn weapon; with none worn the glow keeps the placement it has.
+            if (const int index = EquippedWeaponIndex(); index >= 0) {
+                const size_t i = static_cast<size_t>(index);
+                if (i < SilahEfektPozisyonlari.size()) glow->transform().SetLocalPosition(SilahEfektPozisyonlari[i]);
+                if (i < SilahEfektRotasyonlari.size())
+                    glow->transform().SetLocalRotation(engine::Quat::Euler(SilahEfektRotasyonlari[i]));
+            }
         }
         if (engine::Object* extra = yardimciObje2.Get()) {
             extra->transform().SetLocalRotation(engine::Quat::identity);

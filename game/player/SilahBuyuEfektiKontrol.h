@@ -30,5 +30,6 @@ public:
     void Update() override;
 
 private:
+    // The worn weapon's index within its kind, or -1 with none worn.
     int EquippedWeaponIndex() const;
 };
