@@ -30,6 +30,7 @@ void SilahBuyuEfektiKontrol::Start() {
 int SilahBuyuEfektiKontrol::EquippedWeaponIndex() const {
     engine::Object* holder = EquipmentKontrol.Get();
     const ::EquipmentKontrol* shop = holder ? holder->GetComponent<::EquipmentKontrol>() : nullptr;
+    if (!shop) return 0;  // no appearance shop: the weapon in the hand is the first one
     engine::Object* weapon = shop ? shop->kusanilmisWeapon.Get() : nullptr;
     const EquipmentBilgileri* info = weapon ? weapon->GetComponent<EquipmentBilgileri>() : nullptr;
     return info ? info->ItemIndexi : -1;

@@ -30,6 +30,6 @@ public:
     void Update() override;
 
 private:
-    // The worn weapon's index within its kind, or -1 with none worn.
+    // The worn look's index within the weapons (0 without an appearance shop), or -1 with none worn.
     int EquippedWeaponIndex() const;
 };

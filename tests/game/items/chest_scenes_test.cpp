@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/player/OyuncuUI.h"
+#include "game/player/SilahBuyuEfektiKontrol.h"
 #include "game/shell/GameManager.h"
 #include "tests/game/shell/ShellFlowWorld.h"
 
@@ -59,6 +60,9 @@ TEST_F(ChestScenes, TheRealmStartsWithFiveChestsALockPanelAndTheShopsFirstLooks)
     }
     EXPECT_FALSE(shop->kusanilmisChest);
     EXPECT_EQ(shop->Weapons.size(), 3u);
+    auto* glow = GameManager::Instance->oyuncu->GetComponentInChildren<SilahBuyuEfektiKontrol>(true);
+    ASSERT_TRUE(glow);
+    EXPECT_EQ(glow->EquipmentKontrol.Get(), shop->gameObject());
 }
 
 TEST_F(ChestScenes, TheHeroPicksTheLockedEntranceChestEmptiesItAndFindsItGoneOnReEntry) {
