@@ -45,6 +45,9 @@ public:
     float yercekimi = 20.f;
     float maksimumDusmeHizi = 20.f;
     bool ilkZiplamaUygulandiMi = false;  // this jump's impulse was given
+    // The jump button's speed factor: 0 after a press during an animation transition, 1 when a
+    // jump starts. The impulse itself is `ilkZiplamaGucu`.
+    float ziplamaHizi = 1.f;
     engine::Vector3 YardimciVektor{0.f};
 
     float slowDebuffMultiplier = 1.f;
@@ -52,7 +55,7 @@ public:
     float burnTimer = 0.f;
     float _burnTickTimer = 0.f;
     float _burnDamagePerTick = 0.f;
-    int _burnTicksLeft = 0;  // ticks of the running burn still owed
+    int _burnTicksLeft = 0;                               // ticks of the running burn still owed
     engine::Color _currentTintColor{0.f, 0.f, 0.f, 0.f};  // all zero: no tint
 
     engine::Vector3 knockbackVelocity{0.f};  // set by enemy skills; decays by itself
@@ -84,7 +87,7 @@ private:
     void WarnOnce(unsigned bit, const char* text);
 
     std::unique_ptr<engine::MaterialPropertyBlock> _tintBlock;  // made on first use
-    std::vector<engine::Renderer*> _cachedRenderers;           // scratch, reused
+    std::vector<engine::Renderer*> _cachedRenderers;            // scratch, reused
     int mountedListener_ = 0, dismountedListener_ = 0;
     unsigned warned_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Inventory/SkinnedMeshChanger.h"
 #include "game/combat/HasarVer.h"
 #include "game/player/KameraCevir.h"
 #include "game/player/Konusma.h"
@@ -98,7 +99,19 @@ ENGINE_REGISTER(OyuncuMekanikleriUI) {
         .Method("OzelSaldiri_5_EfektBaslasin", &OyuncuMekanikleriUI::OzelSaldiri_5_EfektBaslasin)
         .Method("OzelSaldiri_6_EfektBaslasin", &OyuncuMekanikleriUI::OzelSaldiri_6_EfektBaslasin)
         .Method("BtnKalkanTut_Down", &OyuncuMekanikleriUI::BtnKalkanTut_Down)
-        .Method("BtnKalkanTut_Up", &OyuncuMekanikleriUI::BtnKalkanTut_Up);
+        .Method("BtnKalkanTut_Up", &OyuncuMekanikleriUI::BtnKalkanTut_Up)
+        .Method("BtnZipla_OnClick", &OyuncuMekanikleriUI::BtnZipla_OnClick)
+        .Method("BtnYoldasCagir_OnClick", &OyuncuMekanikleriUI::BtnYoldasCagir_OnClick)
+        .Field("YoldasCagirClip", &OyuncuMekanikleriUI::YoldasCagirClip)
+        .Field("requiredMiningLoops", &OyuncuMekanikleriUI::requiredMiningLoops)
+        .Field("miningPickaxe", &OyuncuMekanikleriUI::miningPickaxe)
+        .Field("craftingHammer", &OyuncuMekanikleriUI::craftingHammer)
+        .Field("skinnedMeshChanger", &OyuncuMekanikleriUI::skinnedMeshChanger)
+        .Method("OnPickaxeHit", &OyuncuMekanikleriUI::OnPickaxeHit)
+        .Method("OnMiningAnimationLoopEnd", &OyuncuMekanikleriUI::OnMiningAnimationLoopEnd)
+        .Method("StopMining", &OyuncuMekanikleriUI::StopMining)
+        .Method("SwapToBlacksmithEquipment", &OyuncuMekanikleriUI::SwapToBlacksmithEquipment)
+        .Method("SwapToCombatEquipment", &OyuncuMekanikleriUI::SwapToCombatEquipment);
 }
 
 // The states are compared by the hash of their full path, computed once for all players.
@@ -376,6 +389,16 @@ void OyuncuMekanikleriUI::UpdateOverlays(float dt) {
             ekranKararmasiAktifMi = false;
             if (hud && hud->EkranKararmasi) hud->EkranKararmasi->SetEnabled(false);
             sayacEkranKararmasi = 0.f;
+        }
+    }
+    // The no-companion notice of the companion call hides after 2 s, and with it the fade.
+    engine::Text* noCompanion = hud ? hud->AktifYoldasYokText.Get() : nullptr;
+    if (noCompanion && noCompanion->enabled()) {
+        sayacAktifYoldas += dt;
+        if (sayacAktifYoldas > 2.f) {
+            if (engine::Image* fade = hud->EkranKararmasi.Get()) fade->SetEnabled(false);
+            noCompanion->SetEnabled(false);
+            sayacAktifYoldas = 0.f;
         }
     }
 }

@@ -43,7 +43,10 @@ class Konusma;
 class MountController;
 class OyuncuHareket;
 class OyuncuUI;
+class ResourceNode;
 class SkillBuyuEfektiKontrol;
+class SkinnedMeshChanger;
+class KosuBuyuEfektiKontrol;
 class SkillSecmeEkraniKontrol;
 class StatEkraniKontrol;
 class Yoldas;
@@ -159,8 +162,19 @@ public:
     float sayacBuyuluKanatSuresi = 0.f, maxBuyuluKanatSuresi = 10.f;
 
     bool hitAnimasyonuOynuyorMu = false;  // set by enemy hits; cleared whenever the hit state is left
+
+    // ---- gathering poses ----
     bool isMining = false;
-    bool isCraftingUIOpen = false;
+    bool isCraftingUIOpen = false;                // written by the crafting window
+    engine::Ref<ResourceNode> currentMiningNode;  // the node being mined
+    int miningLoopCount = 0;
+    int requiredMiningLoops = 3;
+    engine::RoutineHandle miningSafetyRoutine;
+    float cachedMiningAnimDuration = -1.f;  // -1: not yet known
+    // Held in the hand while mining or smithing (content).
+    engine::Ref<engine::Object> miningPickaxe, craftingHammer;
+    engine::Ref<SkinnedMeshChanger> skinnedMeshChanger;  // the equipment on the model (content)
+    engine::AudioClipPtr YoldasCagirClip;                // the companion call (content)
     bool bloklasinMi = false, blokIdleDami = false, blokluyorMuydu = false;
     bool kalkanIdleYardimci = true;
     float sayacBloklama = 0.f, sayacBloklamaYardimci = 0.f, sayacBloklama2 = 0.f, sayacKalkanIdle = 0.f;
@@ -347,9 +361,27 @@ public:
     static bool IsCastSpellName(const std::string& name);
     bool* EffectRaisedFlag(const std::string& name);
 
-    // ---- jump and block ----
+    // ---- jump, companion call and gathering ----
     // The jump as the jump button starts it: true when it started (stamina paid).
     bool TryStartJump();
+    // The HUD's jump button.
+    void BtnZipla_OnClick();
+    // Places every companion travelling with the hero around him behind a short screen fade.
+    void BtnYoldasCagir_OnClick();
+    // Seconds one loop of the mining clip takes (2 without one); searched once.
+    float GetMiningAnimationDuration();
+    // Called by an ore vein that starts its gather, and by any node whose gather stops.
+    void StartMining(ResourceNode* node);
+    void StopMining();
+    // Animation events of the mining clip.
+    void OnPickaxeHit();
+    void OnMiningAnimationLoopEnd();
+    engine::Routine MiningSafetyTimeoutRoutine(engine::Ref<ResourceNode> node);
+    void ForceInstantBreakMining(ResourceNode* node);
+    // What the hero holds: pickaxe, smith's hammer, or his weapon and shield.
+    void SwapToMiningEquipment();
+    void SwapToBlacksmithEquipment();
+    void SwapToCombatEquipment();
     // The HUD's block button, held and released.
     void BtnKalkanTut_Down();
     void BtnKalkanTut_Up();
@@ -397,6 +429,8 @@ private:
     // The camera follows a facing toward an enemy that lies behind it.
     void TurnCameraIfBehind(const engine::Quaternion& facing);
     engine::Routine MeteorPatladiMiFalseYap();
+    // Back to idle, or combat idle with a current enemy, over 0.2 of the state's length.
+    void CrossFadeToRest(bool allowCombatIdle);
     void WarnOnce(unsigned bit, const char* text);
 
     // Places of the other actions' per-frame work, in the frame's order.

@@ -28,6 +28,7 @@
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/StoredValues.h"
 #include "game/shell/VyLocalization.h"
+#include "game/spells/SkillBuyuEfektiKontrol.h"
 #include "game/world/Yoldas.h"
 
 using engine::PlainStore;
@@ -111,6 +112,9 @@ void OyuncuUI::UpdateDeadBranch() {
         if (actions->cdler.size() > 1)
             if (engine::Text* seconds = actions->cdler[1].Get()) seconds->gameObject()->SetActive(false);
         actions->oyuncuKavgadaMi = false;
+        // Nothing of the storm strikes while the hero is dead.
+        if (SkillBuyuEfektiKontrol* effects = actions->GetComponent<SkillBuyuEfektiKontrol>())
+            effects->efektOzelSaldiri_2_2_OlustuMu = false;
     }
     InterfaceRealm* hud = InterfaceRealm::Instance.Get();
     if (!hud) {

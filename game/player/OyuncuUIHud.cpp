@@ -326,9 +326,10 @@ void OyuncuUI::UpdateHudValues(InterfaceRealm* hud) {
         engine::Text* label;
         float value, max;
     };
-    const Bar bars[] = {{hud->OyuncuCanBari.Get(), hud->CanMiktari.Get(), OyuncuCani, OyuncuAzamiCani},
-                        {hud->OyuncuManaBari.Get(), hud->ManaMiktari.Get(), OyuncuManasi, OyuncuAzamiManasi},
-                        {hud->OyuncuStaminaBari.Get(), nullptr, OyuncuStaminasi, OyuncuAzamiStaminasi}};
+    const Bar bars[] = {
+        {hud->OyuncuCanBari.Get(), hud->CanMiktari.Get(), OyuncuCani, OyuncuAzamiCani},
+        {hud->OyuncuManaBari.Get(), hud->ManaMiktari.Get(), OyuncuManasi, OyuncuAzamiManasi},
+        {hud->OyuncuStaminaBari.Get(), hud->StaminaMiktari.Get(), OyuncuStaminasi, OyuncuAzamiStaminasi}};
     for (const Bar& b : bars) {
         if (!b.bar) {
             WarnOnce(kWarnBars,
@@ -340,7 +341,6 @@ void OyuncuUI::UpdateHudValues(InterfaceRealm* hud) {
         if (b.bar->value() != b.value) b.bar->SetValue(b.value);
         if (b.label) SetText(b.label, Whole(b.bar->value()) + " / " + engine::Format::Float(b.max));
     }
-    // The stamina label is not among the hub's elements in this build.
 
     struct Shader {
         engine::Image* image;

@@ -59,6 +59,7 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Field("SeviyeAtladinText", &InterfaceRealm::SeviyeAtladinText)
         .Field("CanMiktari", &InterfaceRealm::CanMiktari)
         .Field("ManaMiktari", &InterfaceRealm::ManaMiktari)
+        .Field("StaminaMiktari", &InterfaceRealm::StaminaMiktari)
         .Field("SkorText", &InterfaceRealm::SkorText)
         .Field("GemText", &InterfaceRealm::GemText)
         .Field("HealPotMiktariText", &InterfaceRealm::HealPotMiktariText)

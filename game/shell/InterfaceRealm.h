@@ -54,8 +54,8 @@ public:
 
     // The player's stats and messages.
     engine::Ref<engine::Text> GorevItemiToplandiText, KaybedilenAltinText, KaybedilenTecrubeText, CanZatenDoluText,
-        ManaZatenDoluText, CanPotuYokText, SeviyeAtladinText, CanMiktari, ManaMiktari, SkorText, GemText,
-        HealPotMiktariText, ManaPotMiktariText, OyuncuLevelText, TecrubeText;
+        ManaZatenDoluText, CanPotuYokText, SeviyeAtladinText, CanMiktari, ManaMiktari, StaminaMiktari, SkorText,
+        GemText, HealPotMiktariText, ManaPotMiktariText, OyuncuLevelText, TecrubeText;
     engine::Ref<engine::Image> GemIcon;
     std::string GemSprite;
     engine::Ref<engine::Image> healPotCdPerdesi, manaPotCdPerdesi;

@@ -92,6 +92,7 @@ protected:
         hud->OyuncuXPBari = Element<engine::Slider>("OyuncuXPBari");
         hud->CanMiktari = Element<engine::Text>("CanMiktari");
         hud->ManaMiktari = Element<engine::Text>("ManaMiktari");
+        hud->StaminaMiktari = Element<engine::Text>("StaminaMiktari");
         hud->SkorText = Element<engine::Text>("SkorText");
         hud->TecrubeText = Element<engine::Text>("TecrubeText");
         hud->OyuncuLevelText = Element<engine::Text>("OyuncuLevelText");

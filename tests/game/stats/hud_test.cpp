@@ -246,8 +246,11 @@ TEST_F(HudTest, BarsAndLabelsShowTheRecord) {
     s.OyuncuAzamiManasi = 137.5f;
     s.OyuncuCani = 90.6f;
     s.OyuncuManasi = 20.f;
+    s.staminaYenilemeKatsayisi = 0.f;
+    s.OyuncuStaminasi = 35.f;  // as after a flame sprint and a jump
     Step();
     EXPECT_EQ(hud->SkorText->text, "1.234.567");
+    EXPECT_EQ(hud->StaminaMiktari->text, "35 / 100");
     EXPECT_EQ(hud->CanMiktari->text, "90 / 100");
     EXPECT_EQ(hud->ManaMiktari->text, "20 / 137.5");
     EXPECT_FLOAT_EQ(hud->OyuncuManaBari->maxValue(), 137.5f);
