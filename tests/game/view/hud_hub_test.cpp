@@ -205,13 +205,12 @@ TEST_F(HudHubTest, EachButtonForwardsAtOnceToItsHandler) {
 }
 
 TEST_F(HudHubTest, AttackPressThatExistsIsCalledAndMissingOnesDoNothing) {
-    // A plain action controller: its own attack press is there, the later handlers are not yet.
+    // A plain action controller: its attack press and its jump are there.
     Build<OyuncuMekanikleriUI, OyuncuUI>();
     hud->BtnTemelSaldiri_OnClick();
     EXPECT_FALSE(Log::Contains("has no handler BtnTemelSaldiri_OnClick"));
     hud->BtnZipla_OnClick();
-    hud->BtnZipla_OnClick();
-    EXPECT_EQ(Log::Count("has no handler BtnZipla_OnClick"), 1);
+    EXPECT_FALSE(Log::Contains("has no handler BtnZipla_OnClick"));
     // Without the quest selection the quest buttons do nothing.
     hud->BtnGorevAccept_OnClick();
     EXPECT_TRUE(Calls().empty());
