@@ -192,6 +192,20 @@ int Inventory::GetStackCountAtSlot(int slot) const {
     return s ? s->StackCount() : 0;
 }
 
+bool Inventory::TakeOnePieceAt(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(itemsInTheInventory.size())) return false;
+    const ItemInfoPtr& held = itemsInTheInventory[static_cast<size_t>(slot)];
+    int& count = stackCountsInTheInventory[static_cast<size_t>(slot)];
+    if (held && held->isStackable && count > 1) {
+        count -= 1;
+        RemoveFromStackAtSlot(slot, 1);
+        SaveInventory();
+        return true;
+    }
+    TakeItemFromInventory(slot);
+    return false;
+}
+
 bool Inventory::RemoveFromStackAtSlot(int slot, int amount) {
     InventoryItemSlot* s = GetInventoryItemSlot(slot);
     return s && s->TryRemoveFromStack(amount);

@@ -79,6 +79,9 @@ public:
     bool RemoveItemFromInventory(const ItemInfoPtr& itemInfo, int amount = 1);
     // Empties one whole slot and saves; returns its widget (dead, valid until the frame ends).
     InventoryItem* TakeItemFromInventory(int slot);
+    // Takes one piece from a slot and saves: a stack keeps the rest, the last piece leaves both the
+    // arrays and the slot widget. True when pieces remain.
+    bool TakeOnePieceAt(int slot);
     bool HasItem(const ItemInfoPtr& itemInfo) const;
     int GetItemCount(const ItemInfoPtr& itemInfo) const;
     int GetStackCountAtSlot(int slot) const;

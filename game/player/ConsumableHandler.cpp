@@ -98,13 +98,7 @@ void ConsumableHandler::RemoveItemFromInventory(const ItemInfoPtr& item) {
         const ItemInfoPtr& held = bag->itemsInTheInventory[static_cast<size_t>(slot)];
         if (!held || held->unknown || held->name != item->name) continue;
         // One piece per use: emptying the whole slot would throw the rest of the stack away.
-        if (held->isStackable && bag->stackCountsInTheInventory[static_cast<size_t>(slot)] > 1) {
-            bag->stackCountsInTheInventory[static_cast<size_t>(slot)] -= 1;
-            bag->RemoveFromStackAtSlot(slot, 1);
-            bag->SaveInventory();
-        } else {
-            bag->TakeItemFromInventory(slot);
-        }
+        bag->TakeOnePieceAt(slot);
         return;
     }
 }
