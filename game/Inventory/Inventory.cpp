@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/Inventory/EquipmentItemSlot.h"
 #include "game/Inventory/InventoryItem.h"
+#include "game/Inventory/LockpickMinigameUI.h"
 #include "game/Inventory/InventoryItemSlot.h"
 #include "game/Inventory/LootManager.h"
 #include "game/Inventory/SkinnedMeshChanger.h"
@@ -472,6 +473,9 @@ void Inventory::GiveInitialLockpicks() {
                 lockpick = item;
                 break;
             }
+    // A master list without it: the lock-picking game knows the definition it counts.
+    if (!lockpick)
+        if (LockpickMinigameUI* game = LockpickMinigameUI::Instance.Get()) lockpick = game->lockpickItem;
     if (!lockpick) return;
     AddItemToInventory(lockpick, true, 10);
     engine::PlainStore::SetInt("InitialLockpicksGiven", 1);

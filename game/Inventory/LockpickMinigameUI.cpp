@@ -137,6 +137,8 @@ void LockpickMinigameUI::OnDestroy() {
     engine::ReleaseInstance(Instance, this);
 }
 
+TreasureChest* LockpickMinigameUI::currentChest() const { return _currentChest.Get(); }
+
 // ---- starting and closing ----
 
 void LockpickMinigameUI::StartMinigame(TreasureChest* chest) {

@@ -81,7 +81,7 @@ public:
     float sweetSpotAngle() const { return _sweetSpotAngle; }
     float damagePerSecond() const { return _damagePerSecond; }
     bool isTensionButtonDown() const { return _isTensionButtonDown; }
-    TreasureChest* currentChest() const { return _currentChest.Get(); }
+    TreasureChest* currentChest() const;
     engine::AudioSource* loopSource() const { return _loopSource.Get(); }
 
     void Awake() override;

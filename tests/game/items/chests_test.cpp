@@ -439,6 +439,22 @@ TEST_F(Lockpicking, TheTutorialIgnoresTensionUntilThePickMovesThenPausesAtTheFir
     EXPECT_EQ(engine::PlainStore::GetInt("LockpickTutorialDone", 0), 1);
 }
 
+TEST_F(Lockpicking, TheFirstRunsPicksComeFromTheLockGameWhenTheMasterListHasNone) {
+    LockpickMinigameUI* game = MakeGame(false);
+    engine::PlainStore::SetInt("InitialLockpicksGiven", 0);
+    Inventory* inv = MakeInventory();
+    EXPECT_EQ(inv->GetItemCount(game->lockpickItem), 10);  // the hub's master list holds a lock pick too
+    engine::Destroy(inv->gameObject());
+    Step();
+    engine::PlainStore::SetInt("InitialLockpicksGiven", 0);
+    engine::ProgressStore::DeleteKey("ItemsInTheInventory");  // a new game
+    loot->items = {ore};
+    auto other = Def("Lockpick", true, 99);
+    game->lockpickItem = other;
+    Inventory* again = MakeInventory();
+    EXPECT_EQ(again->GetItemCount(other), 10);
+}
+
 TEST_F(Lockpicking, AChestOpensAfterItsPickAndADoorRunsOnlyItsOwnCallback) {
     MakeInventory();
     loot->items = {coin};
