@@ -25,6 +25,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "game/shell/InterfaceRealm.h"
+#include "game/world/MountSystem/MountCollectionUI.h"
 
 using namespace engine;
 
@@ -122,11 +124,10 @@ void BM_FrontendFrame(benchmark::State& state) {
     Runtime::Get().Reset();
 }
 
-}  // namespace
-
-// The first fight as the game ships it: "Realm1" with its HUD, the hero and the wolves by the
-// spawn point, a second after arriving.
-void BM_FrontendFirstFightFrame(benchmark::State& state) {
+// "Realm1" as the game ships it, with its HUD, the hero and the wolves by the spawn point, a second
+// after arriving; with the mount shop open, its preview camera also draws the turning horse into
+// the shop's picture.
+void RealmFrame(benchmark::State& state, const char* dataFolder, bool shopOpen) {
     ashgrove::frontend::Display* display = OpenDisplay(state);
     if (!display) return;
     Runtime::Get().Reset();
@@ -135,12 +136,21 @@ void BM_FrontendFirstFightFrame(benchmark::State& state) {
     Screen::SetResolution(w, h);
     ashgrove::Options o;
     o.fresh = true;
-    o.dataDir = (std::filesystem::temp_directory_path() / "ashgrove-bench-fight").string();
+    o.dataDir = (std::filesystem::temp_directory_path() / dataFolder).string();
     if (!ashgrove::Boot(o) || !SceneManager::LoadScene("Realm1")) {
         state.SkipWithError("the game did not boot into Realm1");
         return;
     }
     Runtime::Get().RunFrames(60);
+    if (shopOpen) {
+        InterfaceRealm* hud = InterfaceRealm::Instance;
+        if (!hud || !hud->mountCollectionUI) {
+            state.SkipWithError("no mount shop on the HUD");
+            return;
+        }
+        hud->OpenMountStore();
+        Runtime::Get().RunFrames(2);
+    }
     display->Draw();
     for (auto _ : state) {
         display->Draw();
@@ -148,10 +158,17 @@ void BM_FrontendFirstFightFrame(benchmark::State& state) {
     }
     state.counters["instances"] = display->sceneStats().instances;
     state.counters["drawCalls"] = display->sceneStats().drawCalls;
+    state.counters["targetInstances"] = display->targetStats().instances;
     Runtime::Get().Reset();
 }
 
+}  // namespace
+
+void BM_FrontendFirstFightFrame(benchmark::State& state) { RealmFrame(state, "ashgrove-bench-fight", false); }
+void BM_FrontendMountShopFrame(benchmark::State& state) { RealmFrame(state, "ashgrove-bench-shop", true); }
+
 BENCHMARK(BM_FrontendFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrontendFirstFightFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontendMountShopFrame)->Unit(benchmark::kMillisecond);
 
 #endif

@@ -56,6 +56,7 @@ void Display::Close() {
     if (context_) {
         painter_.Shutdown();
         scene_.Shutdown();
+        targets_.Shutdown();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
@@ -77,9 +78,11 @@ void Display::Draw(std::vector<uint8_t>* pixels, int* outW, int* outH) {
     // The game's screen, stretched over the window when the two differ.
     int sw = engine::Screen::width(), sh = engine::Screen::height();
     Vector2 k(static_cast<float>(dw) / static_cast<float>(sw), static_cast<float>(dh) / static_cast<float>(sh));
+    // Render textures first, so that the interface shows this frame's pictures.
+    scene_.DrawTargets(targets_, painter_, fonts_, texts_);
     painter_.Begin(fonts_, k);
     View view = scene_.Draw(sw, sh, k, painter_, fonts_, texts_);
-    ui_.Draw(sw, sh, view, painter_, fonts_, texts_);
+    ui_.Draw(sw, sh, view, painter_, fonts_, texts_, &targets_);
     ui_.DrawAdPanel(sw, sh, painter_, fonts_, texts_);
     painter_.Flush(fonts_);
     texts_.EndFrame();

@@ -14,6 +14,7 @@
 #include "app/frontend/InputMap.h"
 #include "app/frontend/Painter.h"
 #include "app/frontend/Recorder.h"
+#include "app/frontend/RenderTargets.h"
 #include "app/frontend/SceneRenderer.h"
 #include "app/frontend/UiRenderer.h"
 #include "app/runner/Runner.h"
@@ -39,6 +40,7 @@ public:
     void DrawableSize(int& w, int& h) const;
     SDL_Window* window() const { return window_; }
     const SceneStats& sceneStats() const { return scene_.stats(); }
+    const SceneStats& targetStats() const { return scene_.targetStats(); }
 
 private:
     SDL_Window* window_ = nullptr;
@@ -48,6 +50,7 @@ private:
     TextCache texts_;
     Painter painter_;
     SceneRenderer scene_;
+    RenderTargets targets_;
     UiRenderer ui_;
 };
 

@@ -32,9 +32,11 @@ const char* kFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform int uPicture;  // 1: the texture is a picture, not the atlas
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUV).r);
+    vec4 t = texture(uAtlas, vUV);
+    fragColor = uPicture == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.r);
 }
 )";
 
@@ -50,6 +52,7 @@ bool Painter::Init(std::string& error) {
     if (!program_) return false;
     uToClip_ = gl::GetUniformLocation(program_, "uToClip");
     uAtlas_ = gl::GetUniformLocation(program_, "uAtlas");
+    uPicture_ = gl::GetUniformLocation(program_, "uPicture");
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
@@ -86,6 +89,7 @@ void Painter::Begin(Fonts& fonts, Vector2 pixelScale) {
     pixelScale_ = pixelScale;
     vertices_.clear();
     segments_.clear();
+    state_.picture = 0;
     stateChanged_ = true;
     if (fonts.atlas().full()) fonts.atlas().Reset();
     white_ = fonts.atlas().whiteUV();
@@ -106,6 +110,12 @@ void Painter::SetClip(const engine::Rect* clip) {
         return;
     state_.hasClip = clip != nullptr;
     if (clip) state_.clip = *clip;
+    stateChanged_ = true;
+}
+
+void Painter::SetPicture(GLuint texture) {
+    if (state_.picture == texture) return;
+    state_.picture = texture;
     stateChanged_ = true;
 }
 
@@ -187,7 +197,9 @@ void Painter::Flush(Fonts& fonts) {
     }
     gl::UseProgram(program_);
     gl::Uniform1i(uAtlas_, 0);
+    gl::Uniform1i(uPicture_, 0);
     gl::ActiveTexture(GL_TEXTURE0);
+    GLuint bound = 0;
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = vertices_.size() * sizeof(Vertex);
@@ -218,14 +230,21 @@ void Painter::Flush(Fonts& fonts) {
         } else {
             gl::Disable(GL_SCISSOR_TEST);
         }
+        if (s.picture != bound) {
+            gl::BindTexture(GL_TEXTURE_2D, s.picture ? s.picture : texture_);
+            gl::Uniform1i(uPicture_, s.picture ? 1 : 0);
+            bound = s.picture;
+        }
         gl::UniformMatrix4fv(uToClip_, 1, GL_FALSE, glm::value_ptr(s.toClip));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(s.first), static_cast<GLsizei>(s.count));
     }
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::BindVertexArray(0);
+    if (bound) gl::BindTexture(GL_TEXTURE_2D, texture_);
     vertices_.clear();
     segments_.clear();
+    state_.picture = 0;
     stateChanged_ = true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Flat coloured and textured triangles in batches: the interface, world-space texts and bars,
 // particles and trails. Vertices are given in the space of the current target's matrix; a batch
-// changes when the matrix, the viewport, depth testing or the clip rectangle changes.
+// changes when the matrix, the viewport, depth testing, the clip rectangle or the texture changes.
+// Triangles take their coverage from the font atlas, or their colour from a picture (a render
+// target) while one is set.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ public:
     void SetTarget(const engine::Matrix4x4& toClip, const engine::Rect& viewport, bool depthTest);
     // A clip rectangle in screen pixels, or none.
     void SetClip(const engine::Rect* clip);
+    // The picture the next triangles show (its colours times theirs; uv 0..1 with v up), or 0 for
+    // the font atlas again.
+    void SetPicture(GLuint texture);
 
     // Corners bottom-left, top-left, top-right, bottom-right; uv = (u0, v0, u1, v1) with v0 at the
     // top.
@@ -60,6 +65,7 @@ private:
         engine::Rect clip;
         bool hasClip = false;
         bool depth = false;
+        GLuint picture = 0;
     };
     Segment& Current();
     void Emit(const engine::Vector3& p, float u, float v, uint32_t rgba) {
@@ -71,7 +77,7 @@ private:
     Segment state_;
     bool stateChanged_ = true;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    GLint uToClip_ = -1, uAtlas_ = -1;
+    GLint uToClip_ = -1, uAtlas_ = -1, uPicture_ = -1;
     size_t vboCapacity_ = 0;
     uint64_t uploadedGeneration_ = 0;
     engine::Vector2 white_{0.f};

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/frontend/Figures.h"
+#include "app/frontend/RenderTargets.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/TerrainData.h"
@@ -508,136 +509,149 @@ HAlign AlignOf(TextAlignment a) {
 
 }  // namespace
 
-void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts) {
-    const Camera* cam = view.camera;
-    const Vector4 spot = fonts.atlas().spotUV();
-    const Vector2 white = fonts.atlas().whiteUV();
+void SceneRenderer::Gather() {
+    drawables_.clear();
     const auto& objects = Runtime::Get().objects();
     for (size_t oi = 0; oi < objects.size(); ++oi) {
         Object* o = objects[oi].get();
         if (!o->alive() || !o->activeInHierarchy() || o->components().empty()) continue;
-        int layer = o->layer & 31;
-        if (!((cam->cullingMask >> layer) & 1)) continue;
-        float cullDistance = cam->layerCullDistances[static_cast<size_t>(layer)];
+        const int layer = o->layer & 31;
         for (const auto& up : o->components()) {
             Component* c = up.get();
             if (!c->alive() || !c->enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(c)) {
-                Bounds b = r->bounds();
-                if (cullDistance > 0.f) {
-                    float d = cam->layerCullSpherical ? Vec3::Distance(b.center, view.position)
-                                                      : glm::dot(b.center - view.position, view.forward);
-                    if (d > cullDistance) continue;
-                }
-                if (!Visible(b)) {
-                    ++stats_.culled;
-                    continue;
-                }
-                if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-                    Color color = RendererColor(*r, mr->color);
-                    Matrix4x4 world = o->transform().localToWorldMatrix();
-                    auto* filter = o->GetComponent<MeshFilter>();
-                    if (filter && filter->sharedMesh) {
-                        Queue(MeshFor(filter->sharedMesh), world, color, Unlit(*r), view);
-                    } else if (mr->primitive != PrimitiveType::None) {
-                        // Round shapes smaller than about 80 pixels across get the coarse mesh.
-                        float across = glm::length(b.extents) * 2.f * view.PixelsPerUnit(b.center);
-                        const int* meshes = across < 80.f ? coarse_ : primitive_;
-                        if (Object* who = mr->primitive == PrimitiveType::Capsule ? CharacterOf(*o) : nullptr) {
-                            QueueFigure(*who, *mr, world, color, meshes, view);
-                            continue;
-                        }
-                        Matrix4x4 m = glm::scale(glm::translate(world, mr->center), mr->size);
-                        Queue(meshes[static_cast<int>(mr->primitive)], m, color, Unlit(*r), view);
+            if (auto* r = dynamic_cast<Renderer*>(c))
+                drawables_.push_back({o, c, r, r->bounds(), layer});
+            else if (dynamic_cast<ParticleSystem*>(c) || dynamic_cast<TextMesh*>(c))
+                drawables_.push_back({o, c, nullptr, Bounds{}, layer});
+        }
+    }
+}
+
+void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts) {
+    const Camera* cam = view.camera;
+    const Vector4 spot = fonts.atlas().spotUV();
+    const Vector2 white = fonts.atlas().whiteUV();
+    for (const Drawable& d : drawables_) {
+        const int layer = d.layer;
+        if (!((cam->cullingMask >> layer) & 1)) continue;
+        Object* o = d.object;
+        Component* c = d.component;
+        if (Renderer* r = d.renderer) {
+            const float cullDistance = cam->layerCullDistances[static_cast<size_t>(layer)];
+            const Bounds& b = d.bounds;
+            if (cullDistance > 0.f) {
+                float dist = cam->layerCullSpherical ? Vec3::Distance(b.center, view.position)
+                                                     : glm::dot(b.center - view.position, view.forward);
+                if (dist > cullDistance) continue;
+            }
+            if (!Visible(b)) {
+                ++stats_.culled;
+                continue;
+            }
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                Color color = RendererColor(*r, mr->color);
+                Matrix4x4 world = o->transform().localToWorldMatrix();
+                auto* filter = o->GetComponent<MeshFilter>();
+                if (filter && filter->sharedMesh) {
+                    Queue(MeshFor(filter->sharedMesh), world, color, Unlit(*r), view);
+                } else if (mr->primitive != PrimitiveType::None) {
+                    // Round shapes smaller than about 80 pixels across get the coarse mesh.
+                    float across = glm::length(b.extents) * 2.f * view.PixelsPerUnit(b.center);
+                    const int* meshes = across < 80.f ? coarse_ : primitive_;
+                    if (Object* who = mr->primitive == PrimitiveType::Capsule ? CharacterOf(*o) : nullptr) {
+                        QueueFigure(*who, *mr, world, color, meshes, view);
+                        continue;
                     }
-                } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-                    if (sk->sharedMesh)
-                        Queue(MeshFor(sk->sharedMesh), o->transform().localToWorldMatrix(),
-                              RendererColor(*r, Colors::white), Unlit(*r), view);
-                } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
-                    int n = trail->positionCount();
-                    if (n == 0) continue;
-                    Color mat = RendererColor(*r, Colors::white);
-                    Vector3 head = o->transform().position();
-                    float life = std::max(trail->time, 1e-3f);
-                    // Oldest point first; the band ends at the object itself.
-                    Ribbon(
-                        painter, view, n + 1,
-                        [&](int i, Vector3& p, float& w, Color& col) {
-                            float t = i < n ? Mathf::Clamp01(trail->GetAge(i) / life) : 0.f;
-                            p = i < n ? trail->GetPosition(i) : head;
-                            w = Mathf::LerpUnclamped(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier;
-                            col = (trail->startColor + (trail->endColor - trail->startColor) * t) * mat;
-                        },
-                        white);
-                } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-                    int n = line->positionCount();
-                    if (n < 2) continue;
-                    Matrix4x4 toWorld = line->useWorldSpace ? Matrix4x4(1.f) : o->transform().localToWorldMatrix();
-                    Color mat = RendererColor(*r, Colors::white);
-                    int count = line->loop ? n + 1 : n;
-                    Ribbon(
-                        painter, view, count,
-                        [&](int i, Vector3& p, float& w, Color& col) {
-                            float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
-                            p = Vector3(toWorld * Vector4(line->positions[static_cast<size_t>(i % n)], 1.f));
-                            w = Mathf::LerpUnclamped(line->startWidth, line->endWidth, t) * line->widthMultiplier;
-                            col = (line->startColor + (line->endColor - line->startColor) * t) * mat;
-                        },
-                        white);
+                    Matrix4x4 m = glm::scale(glm::translate(world, mr->center), mr->size);
+                    Queue(meshes[static_cast<int>(mr->primitive)], m, color, Unlit(*r), view);
                 }
-                continue;
+            } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+                if (sk->sharedMesh)
+                    Queue(MeshFor(sk->sharedMesh), o->transform().localToWorldMatrix(),
+                          RendererColor(*r, Colors::white), Unlit(*r), view);
+            } else if (auto* trail = dynamic_cast<TrailRenderer*>(r)) {
+                int n = trail->positionCount();
+                if (n == 0) continue;
+                Color mat = RendererColor(*r, Colors::white);
+                Vector3 head = o->transform().position();
+                float life = std::max(trail->time, 1e-3f);
+                // Oldest point first; the band ends at the object itself.
+                Ribbon(
+                    painter, view, n + 1,
+                    [&](int i, Vector3& p, float& w, Color& col) {
+                        float t = i < n ? Mathf::Clamp01(trail->GetAge(i) / life) : 0.f;
+                        p = i < n ? trail->GetPosition(i) : head;
+                        w = Mathf::LerpUnclamped(trail->startWidth, trail->endWidth, t) * trail->widthMultiplier;
+                        col = (trail->startColor + (trail->endColor - trail->startColor) * t) * mat;
+                    },
+                    white);
+            } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+                int n = line->positionCount();
+                if (n < 2) continue;
+                Matrix4x4 toWorld = line->useWorldSpace ? Matrix4x4(1.f) : o->transform().localToWorldMatrix();
+                Color mat = RendererColor(*r, Colors::white);
+                int count = line->loop ? n + 1 : n;
+                Ribbon(
+                    painter, view, count,
+                    [&](int i, Vector3& p, float& w, Color& col) {
+                        float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.f;
+                        p = Vector3(toWorld * Vector4(line->positions[static_cast<size_t>(i % n)], 1.f));
+                        w = Mathf::LerpUnclamped(line->startWidth, line->endWidth, t) * line->widthMultiplier;
+                        col = (line->startColor + (line->endColor - line->startColor) * t) * mat;
+                    },
+                    white);
             }
-            if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
-                if (ps->isStopped()) continue;
-                if (auto* pr = o->GetComponent<ParticleSystemRenderer>(); pr && !pr->enabled()) continue;
-                // Not simulated: a steady cloud of sprites that rise from the system while it lives.
-                const ParticleMainModule& m = ps->main;
-                float life = std::max(m.startLifetime.Max(), 0.05f);
-                int count = ps->emission.enabled ? static_cast<int>(ps->emission.rateOverTime * life) : 0;
-                count = std::clamp(count, ps->isEmitting() ? 1 : 0, std::min(48, m.maxParticles));
-                Vector3 origin = o->transform().position();
-                Vector3 upDir = o->transform().up();
-                float speed = m.startSpeed.Max(), size = std::max(m.startSize.Max(), 0.01f);
-                uint32_t seed = o->handleIndex() * 7919u;
-                for (int i = 0; i < count; ++i) {
-                    uint32_t h = Hash(seed + static_cast<uint32_t>(i));
-                    float phase = Unit(h);
-                    float age = std::fmod(ps->time() / life + phase, 1.f);
-                    Vector3 dir = Vec3::Normalized(
-                        upDir * 1.5f +
-                        Vector3(Unit(Hash(h + 1)) - 0.5f, Unit(Hash(h + 2)) - 0.5f, Unit(Hash(h + 3)) - 0.5f) * 2.f);
-                    Vector3 p = origin + dir * (speed * age * life);
-                    Color col = m.startColor;
-                    col.a *= 1.f - age;
-                    float s = size * 0.5f;
-                    Vector3 rx = view.right * s, ry = view.up * s;
-                    painter.Quad(p - rx - ry, p - rx + ry, p + rx + ry, p + rx - ry, spot, col);
-                }
-                continue;
+            continue;
+        }
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            if (ps->isStopped()) continue;
+            if (auto* pr = o->GetComponent<ParticleSystemRenderer>(); pr && !pr->enabled()) continue;
+            // Not simulated: a steady cloud of sprites that rise from the system while it lives.
+            const ParticleMainModule& m = ps->main;
+            float life = std::max(m.startLifetime.Max(), 0.05f);
+            int count = ps->emission.enabled ? static_cast<int>(ps->emission.rateOverTime * life) : 0;
+            count = std::clamp(count, ps->isEmitting() ? 1 : 0, std::min(48, m.maxParticles));
+            Vector3 origin = o->transform().position();
+            Vector3 upDir = o->transform().up();
+            float speed = m.startSpeed.Max(), size = std::max(m.startSize.Max(), 0.01f);
+            uint32_t seed = o->handleIndex() * 7919u;
+            for (int i = 0; i < count; ++i) {
+                uint32_t h = Hash(seed + static_cast<uint32_t>(i));
+                float phase = Unit(h);
+                float age = std::fmod(ps->time() / life + phase, 1.f);
+                Vector3 dir = Vec3::Normalized(
+                    upDir * 1.5f +
+                    Vector3(Unit(Hash(h + 1)) - 0.5f, Unit(Hash(h + 2)) - 0.5f, Unit(Hash(h + 3)) - 0.5f) * 2.f);
+                Vector3 p = origin + dir * (speed * age * life);
+                Color col = m.startColor;
+                col.a *= 1.f - age;
+                float s = size * 0.5f;
+                Vector3 rx = view.right * s, ry = view.up * s;
+                painter.Quad(p - rx - ry, p - rx + ry, p + rx + ry, p + rx - ry, spot, col);
             }
-            if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-                if (tm->text.empty()) continue;
-                float base = tm->fontSize > 0 ? static_cast<float>(tm->fontSize) : 13.f;
-                TextCache::Request req;
-                req.text = &tm->text;
-                req.richText = tm->richText;
-                req.color = tm->color;
-                req.bold = (static_cast<int>(tm->fontStyle) & 1) != 0;
-                req.size = base;
-                req.lineSpacing = tm->lineSpacing;
-                req.align = AlignOf(tm->alignment);
-                const TextBlock& block =
-                    texts.Get(fonts, (static_cast<uint64_t>(tm->handleIndex()) << 32) | tm->handleGeneration(), req);
-                // Font sizes are tenths of a unit at character size 1.
-                float unit = tm->characterSize * 0.1f;
-                Matrix4x4 world = glm::scale(o->transform().localToWorldMatrix(), Vector3(unit));
-                int a = static_cast<int>(tm->anchor);
-                Vector2 topLeft(-block.width * 0.5f * static_cast<float>(a % 3),
-                                block.height * 0.5f * static_cast<float>(a / 3));
-                float ppu = view.PixelsPerUnit(o->transform().position()) * unit * o->transform().lossyScale().y;
-                painter.Text(fonts, block, world, topLeft, ppu, Colors::white);
-            }
+            continue;
+        }
+        if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+            if (tm->text.empty()) continue;
+            float base = tm->fontSize > 0 ? static_cast<float>(tm->fontSize) : 13.f;
+            TextCache::Request req;
+            req.text = &tm->text;
+            req.richText = tm->richText;
+            req.color = tm->color;
+            req.bold = (static_cast<int>(tm->fontStyle) & 1) != 0;
+            req.size = base;
+            req.lineSpacing = tm->lineSpacing;
+            req.align = AlignOf(tm->alignment);
+            const TextBlock& block =
+                texts.Get(fonts, (static_cast<uint64_t>(tm->handleIndex()) << 32) | tm->handleGeneration(), req);
+            // Font sizes are tenths of a unit at character size 1.
+            float unit = tm->characterSize * 0.1f;
+            Matrix4x4 world = glm::scale(o->transform().localToWorldMatrix(), Vector3(unit));
+            int a = static_cast<int>(tm->anchor);
+            Vector2 topLeft(-block.width * 0.5f * static_cast<float>(a % 3),
+                            block.height * 0.5f * static_cast<float>(a / 3));
+            float ppu = view.PixelsPerUnit(o->transform().position()) * unit * o->transform().lossyScale().y;
+            painter.Text(fonts, block, world, topLeft, ppu, Colors::white);
         }
     }
 }
@@ -792,42 +806,23 @@ void SceneRenderer::DrawInstances(const View& view) {
     gl::DepthMask(GL_TRUE);
 }
 
-View SceneRenderer::Draw(int width, int height, Vector2 k, Painter& painter, Fonts& fonts, TextCache& texts) {
-    ++frame_;
-    stats_ = {};
-    View view;
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::Viewport(0, 0, static_cast<GLsizei>(std::lround(width * k.x)), static_cast<GLsizei>(std::lround(height * k.y)));
-    gl::DepthMask(GL_TRUE);
-    gl::ClearColor(0.f, 0.f, 0.f, 1.f);
-    gl::ClearDepth(1.0);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const Camera* cam = Camera::main();
-    if (!cam)
-        for (const Camera* c : RenderSystem::Get().cameras())
-            if (c && c->alive() && c->isActiveAndEnabled()) {
-                cam = c;
-                break;
-            }
-    if (!cam) return view;
-
-    Rect vp = cam->pixelRect();
-    if (vp.width < 1.f || vp.height < 1.f) return view;
+bool SceneRenderer::BeginView(const Camera& cam, View& view) {
+    Rect vp = cam.pixelRect();
+    if (vp.width < 1.f || vp.height < 1.f) return false;
     view.valid = true;
-    view.camera = cam;
+    view.camera = &cam;
     view.viewport = vp;
-    view.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-    const Transform& ct = cam->transform();
+    view.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    const Transform& ct = cam.transform();
     view.position = ct.position();
     view.forward = ct.forward();
     view.right = ct.right();
     view.up = ct.up();
-    view.orthographic = cam->orthographic;
+    view.orthographic = cam.orthographic;
     view.pixelsPerUnitAtOne =
-        cam->orthographic
-            ? vp.height / (2.f * std::max(cam->orthographicSize, 1e-4f))
-            : vp.height / (2.f * std::tan(glm::radians(Mathf::Clamp(cam->fieldOfView, 1e-3f, 179.f)) * 0.5f));
+        cam.orthographic
+            ? vp.height / (2.f * std::max(cam.orthographicSize, 1e-4f))
+            : vp.height / (2.f * std::tan(glm::radians(Mathf::Clamp(cam.fieldOfView, 1e-3f, 179.f)) * 0.5f));
     const Matrix4x4& m = view.viewProj;
     for (int k = 0; k < 3; ++k) {
         Vector4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
@@ -835,16 +830,24 @@ View SceneRenderer::Draw(int width, int height, Vector2 k, Painter& painter, Fon
         planes_[k * 2] = row3 + rowk;
         planes_[k * 2 + 1] = row3 - rowk;
     }
+    return true;
+}
 
+void SceneRenderer::DrawWorld(const View& view, Vector2 k, bool toTexture, Painter& painter, Fonts& fonts,
+                              TextCache& texts) {
+    const Camera& cam = *view.camera;
+    const Rect& vp = view.viewport;
     const GLint px = static_cast<GLint>(std::lround(vp.x * k.x)), py = static_cast<GLint>(std::lround(vp.y * k.y));
     const GLsizei pw = static_cast<GLsizei>(std::lround(vp.width * k.x)),
                   ph = static_cast<GLsizei>(std::lround(vp.height * k.y));
     gl::Viewport(px, py, pw, ph);
-    if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox) {
-        Color c = cam->clearFlags == CameraClearFlags::Skybox ? SkyColor() : cam->backgroundColor;
+    if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+        Color c = cam.clearFlags == CameraClearFlags::Skybox ? SkyColor() : cam.backgroundColor;
         gl::Enable(GL_SCISSOR_TEST);
         gl::Scissor(px, py, pw, ph);
-        gl::ClearColor(c.r, c.g, c.b, 1.f);
+        // A texture keeps the colour's alpha, so an interface image can show through where the
+        // world leaves it clear; the screen is opaque.
+        gl::ClearColor(c.r, c.g, c.b, toTexture && cam.clearFlags == CameraClearFlags::SolidColor ? c.a : 1.f);
         gl::Clear(GL_COLOR_BUFFER_BIT);
         gl::Disable(GL_SCISSOR_TEST);
     }
@@ -857,6 +860,64 @@ View SceneRenderer::Draw(int width, int height, Vector2 k, Painter& painter, Fon
     for (Terrain* t : RenderSystem::Get().terrains())
         if (t && t->alive()) CollectTerrain(*t, view);
     DrawInstances(view);
+}
+
+void SceneRenderer::DrawTargets(RenderTargets& targets, Painter& painter, Fonts& fonts, TextCache& texts) {
+    targets.Collect();
+    targetCameras_.clear();
+    targetStats_ = {};
+    for (const Camera* c : RenderSystem::Get().cameras())
+        if (c && c->alive() && c->targetTexture && c->isActiveAndEnabled()) targetCameras_.push_back(c);
+    if (targetCameras_.empty()) return;
+    std::stable_sort(targetCameras_.begin(), targetCameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // What is drawn is gathered once for every view of the frame.
+    Gather();
+    gathered_ = true;
+    for (const Camera* cam : targetCameras_) {
+        View view;
+        if (!BeginView(*cam, view) || !targets.Bind(cam->targetTexture)) continue;
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::DepthMask(GL_TRUE);
+        gl::ClearDepth(1.0);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        stats_ = {};
+        painter.Begin(fonts);
+        DrawWorld(view, Vector2(1.f), true, painter, fonts, texts);
+        painter.Flush(fonts);
+        targetStats_.instances += stats_.instances;
+        targetStats_.drawCalls += stats_.drawCalls;
+        targetStats_.culled += stats_.culled;
+    }
+    RenderTargets::Unbind();
+    stats_ = {};
+}
+
+View SceneRenderer::Draw(int width, int height, Vector2 k, Painter& painter, Fonts& fonts, TextCache& texts) {
+    ++frame_;
+    stats_ = {};
+    View view;
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Viewport(0, 0, static_cast<GLsizei>(std::lround(width * k.x)), static_cast<GLsizei>(std::lround(height * k.y)));
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+    gl::ClearDepth(1.0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The screen's camera: the main one, else the first that draws to no texture.
+    const Camera* cam = Camera::main();
+    if (cam && cam->targetTexture) cam = nullptr;
+    if (!cam)
+        for (const Camera* c : RenderSystem::Get().cameras())
+            if (c && c->alive() && c->isActiveAndEnabled() && !c->targetTexture) {
+                cam = c;
+                break;
+            }
+    const bool gathered = gathered_;
+    gathered_ = false;
+    if (!cam || !BeginView(*cam, view)) return View{};
+    if (!gathered) Gather();
+    DrawWorld(view, k, false, painter, fonts, texts);
 
     // Meshes nobody drew for a while give their GPU copies back.
     if (frame_ % 120 == 0)

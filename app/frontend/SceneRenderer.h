@@ -2,6 +2,8 @@
 // The world through the main camera: every renderer's shape in its material colour, lit per pixel
 // by the scene's lights, characters as figures (Figures.h), with the render settings' ambient light and fog; terrains
 // and their trees; and, queued on the painter to be drawn over it, trails, lines, particles and world texts.
+// Cameras with a target texture draw the same way into their texture (RenderTargets), before the
+// screen's camera, for the interface to show.
 //
 // Drawing only reads the game's state: it never calls anything that could change it, so a run with
 // a window plays exactly as the same run without one.
@@ -21,6 +23,7 @@
 
 namespace engine {
 class Camera;
+class Component;
 class Renderer;
 class Mesh;
 class MeshRenderer;
@@ -31,6 +34,8 @@ class Transform;
 }  // namespace engine
 
 namespace ashgrove::frontend {
+
+class RenderTargets;
 
 // What the camera sees, for the painter's world-space work.
 struct View {
@@ -63,7 +68,11 @@ public:
     // world; returns the view it drew through (invalid without a camera). World-space extras go to
     // the painter.
     View Draw(int width, int height, engine::Vector2 pixelScale, Painter& painter, Fonts& fonts, TextCache& texts);
+    // Every active camera that has a target texture draws into it, lowest depth first, with its
+    // world-space extras; the painter's queue is flushed into each (call it before Draw's frame).
+    void DrawTargets(RenderTargets& targets, Painter& painter, Fonts& fonts, TextCache& texts);
     const SceneStats& stats() const { return stats_; }
+    const SceneStats& targetStats() const { return targetStats_; }  // all targets of the last frame
 
 private:
     struct GpuMesh {
@@ -83,6 +92,15 @@ private:
         float distance;
         uint32_t index;  // into instances_
     };
+    // What a view may draw: an enabled renderer (with its world bounds), particle system or world
+    // text on an active object.
+    struct Drawable {
+        engine::Object* object;
+        engine::Component* component;
+        engine::Renderer* renderer;  // null for particles and texts
+        engine::Bounds bounds;
+        int layer;
+    };
     struct CustomMesh {
         std::weak_ptr<const void> source;
         uint64_t signature = 0;
@@ -94,6 +112,7 @@ private:
     int MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
     int TerrainMeshFor(const std::shared_ptr<engine::TerrainData>& data);
     void Queue(int mesh, const engine::Matrix4x4& model, const engine::Color& color, bool unlit, const View& view);
+    void Gather();
     void CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts);
     void CollectTerrain(engine::Terrain& t, const View& view);
     static engine::Object* CharacterOf(engine::Object& o);
@@ -101,6 +120,11 @@ private:
                      const engine::Color& color, const int* meshes, const View& view);
     void DrawInstances(const View& view);
     bool SetFrameUniforms(const View& view);
+    // The view through a camera, with the culling planes; false for an empty pixel rect.
+    bool BeginView(const engine::Camera& cam, View& view);
+    // The camera's clear and the world, into the bound framebuffer (`pixelScale` to its pixels).
+    void DrawWorld(const View& view, engine::Vector2 pixelScale, bool toTexture, Painter& painter, Fonts& fonts,
+                   TextCache& texts);
     bool Visible(const engine::Bounds& b) const;
 
     // One scene program per fog mode and number of point and spot lights (0 to 8).
@@ -127,7 +151,10 @@ private:
     std::vector<uint32_t> scratchIndices_;
     engine::Vector4 planes_[6];
     uint64_t frame_ = 0;
-    SceneStats stats_;
+    SceneStats stats_, targetStats_;
+    std::vector<const engine::Camera*> targetCameras_;
+    std::vector<Drawable> drawables_;
+    bool gathered_ = false;  // by DrawTargets, for this frame's Draw
 };
 
 }  // namespace ashgrove::frontend

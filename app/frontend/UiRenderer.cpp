@@ -196,6 +196,23 @@ void UiRenderer::DrawImage(const Image& image, const Matrix4x4& world, const Rec
                    white_, color);
 }
 
+void UiRenderer::DrawRawImage(const RawImage& image, const Matrix4x4& world, const Rect& r, const Color& color) {
+    auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0.f, 1.f)); };
+    if (!image.renderTexture) {
+        painter_->Quad(at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin()),
+                       white_, color);
+        return;
+    }
+    // Nothing until a camera has drawn into it.
+    GLuint picture = targets_ ? targets_->ColorOf(image.renderTexture.get()) : 0;
+    if (!picture) return;
+    const Rect& uv = image.uvRect;
+    painter_->SetPicture(picture);
+    painter_->Quad(at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin()),
+                   Vector4(uv.xMin(), uv.yMax(), uv.xMax(), uv.yMin()), color);
+    painter_->SetPicture(0);
+}
+
 void UiRenderer::DrawText(const Text& text, const Matrix4x4& world, const Rect& r, const Color& tint) {
     if (text.text.empty() || !fonts_->loaded()) return;
     TextCache::Request req;
@@ -271,9 +288,7 @@ void UiRenderer::Walk(Object* o, Object* start, const State& in) {
                 } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
                     Color c = raw->color * tint;
                     c.a *= s.alpha;
-                    auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0.f, 1.f)); };
-                    painter_->Quad(at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
-                                   at(r.xMax(), r.yMin()), white_, c);
+                    DrawRawImage(*raw, world, r, c);
                     ++drawn_;
                 } else if (auto* text = dynamic_cast<const Text*>(g)) {
                     Color t = tint;
@@ -325,8 +340,10 @@ void UiRenderer::DrawCanvas(Canvas* canvas, const View* view) {
     Walk(start, start, s);
 }
 
-void UiRenderer::Draw(int width, int height, const View& view, Painter& painter, Fonts& fonts, TextCache& texts) {
+void UiRenderer::Draw(int width, int height, const View& view, Painter& painter, Fonts& fonts, TextCache& texts,
+                      const RenderTargets* targets) {
     painter_ = &painter;
+    targets_ = targets;
     fonts_ = &fonts;
     texts_ = &texts;
     white_ = Vector4(fonts.atlas().whiteUV(), fonts.atlas().whiteUV());

@@ -3,17 +3,20 @@
 // the camera (hidden where the world stands in front of them), then the screen overlays by sorting
 // order, each tree in hierarchy order (later siblings on top). Images are rectangles in their
 // colour, cut by their fill; texts use the TrueType faces; canvas groups fade what lies below them
-// and masks clip it. Only reads the interface's state.
+// and masks clip it; a raw image of a render texture shows what its camera drew. Only reads the
+// interface's state.
 #include <vector>
 
 #include "app/frontend/Font.h"
 #include "app/frontend/Painter.h"
+#include "app/frontend/RenderTargets.h"
 #include "app/frontend/SceneRenderer.h"
 
 namespace engine {
 class Canvas;
 class Image;
 class Object;
+class RawImage;
 class Text;
 }  // namespace engine
 
@@ -21,8 +24,10 @@ namespace ashgrove::frontend {
 
 class UiRenderer {
 public:
-    // Queues the canvases on the painter for a screen of width x height pixels.
-    void Draw(int width, int height, const View& view, Painter& painter, Fonts& fonts, TextCache& texts);
+    // Queues the canvases on the painter for a screen of width x height pixels; `targets` holds
+    // the pictures of render textures (none: such images are left out).
+    void Draw(int width, int height, const View& view, Painter& painter, Fonts& fonts, TextCache& texts,
+              const RenderTargets* targets = nullptr);
     // The panel of a rewarded ad that is on screen, over everything.
     void DrawAdPanel(int width, int height, Painter& painter, Fonts& fonts, TextCache& texts);
     int elementsDrawn() const { return drawn_; }
@@ -42,6 +47,8 @@ private:
     float PixelsPerUnit(const engine::Matrix4x4& world) const;
     void DrawImage(const engine::Image& image, const engine::Matrix4x4& world, const engine::Rect& r,
                    const engine::Color& color);
+    void DrawRawImage(const engine::RawImage& image, const engine::Matrix4x4& world, const engine::Rect& r,
+                      const engine::Color& color);
     void DrawText(const engine::Text& text, const engine::Matrix4x4& world, const engine::Rect& r,
                   const engine::Color& color);
 
@@ -50,6 +57,7 @@ private:
     Fonts* fonts_ = nullptr;
     TextCache* texts_ = nullptr;
     const View* view_ = nullptr;  // null: a screen overlay
+    const RenderTargets* targets_ = nullptr;
     engine::Vector4 white_{0.f};
     int drawn_ = 0;
 };

@@ -20,7 +20,8 @@ ENGINE_REGISTER(Camera) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depthTextureMode", &Camera::depthTextureMode)
         .Field("layerCullSpherical", &Camera::layerCullSpherical)
-        .Field("useOcclusionCulling", &Camera::useOcclusionCulling);
+        .Field("useOcclusionCulling", &Camera::useOcclusionCulling)
+        .Field("targetTexture", &Camera::targetTexture);
 }
 
 void Camera::OnEnable() { RenderSystem::Get().Add(this); }
@@ -42,6 +43,10 @@ std::vector<Camera*> Camera::allCameras() {
 
 Rect Camera::pixelRect() const {
     float w = static_cast<float>(Application::screenWidth), h = static_cast<float>(Application::screenHeight);
+    if (targetTexture) {
+        w = static_cast<float>(targetTexture->width);
+        h = static_cast<float>(targetTexture->height);
+    }
     float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
     float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
     return {x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h};
@@ -72,11 +77,12 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 const Matrix4x4& Camera::ViewProjection(Vector3 position, Quaternion rotation) const {
     ProjectionCache& c = cache_;
     const float a = aspect();
-    if (!c.valid || c.position != position || c.rotation != rotation || c.fieldOfView != fieldOfView ||
-        c.aspect != a || c.nearClip != nearClipPlane || c.farClip != farClipPlane || c.size != orthographicSize ||
+    if (!c.valid || c.position != position || c.rotation != rotation || c.fieldOfView != fieldOfView || c.aspect != a ||
+        c.nearClip != nearClipPlane || c.farClip != farClipPlane || c.size != orthographicSize ||
         c.orthographic != orthographic) {
-        c = {true, position, rotation, fieldOfView, a, nearClipPlane, farClipPlane, orthographicSize, orthographic,
-             worldToCameraMatrix(), Matrix4x4(1.f)};
+        c = {true,          position,     rotation,         fieldOfView,  a,
+             nearClipPlane, farClipPlane, orthographicSize, orthographic, worldToCameraMatrix(),
+             Matrix4x4(1.f)};
         c.viewProjection = projectionMatrix() * c.view;
     }
     return c.viewProjection;

@@ -2,13 +2,15 @@
 // Cameras as the front end will use them, and the projections game code computes headless.
 // The view looks along the camera's +Z; screen points are pixels from the bottom-left corner of
 // the screen (engine::Application::screenWidth x screenHeight) and their z is the distance in
-// front of the camera; viewport points are the same in 0..1 of the camera's rect.
+// front of the camera; viewport points are the same in 0..1 of the camera's rect. A camera with a
+// target texture has the texture's pixels for its screen.
 #include <array>
 #include <vector>
 
 #include "engine/content/Register.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -35,7 +37,10 @@ public:
     std::array<float, 32> layerCullDistances{};  // 0: the far clip plane
     bool layerCullSpherical = false;
     bool useOcclusionCulling = true;
-    Rect rect{0.f, 0.f, 1.f, 1.f};  // normalized viewport on the screen
+    Rect rect{0.f, 0.f, 1.f, 1.f};  // normalized viewport on the screen (or on the target)
+    // Where the camera draws instead of the screen; its pixel rect and aspect are then the
+    // texture's. A camera with a target is never the screen's.
+    RenderTexturePtr targetTexture;
 
     // The first enabled camera on an active object tagged "MainCamera", or null.
     static Camera* main();

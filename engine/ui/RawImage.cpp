@@ -4,6 +4,8 @@
 
 namespace engine {
 
-ENGINE_REGISTER(RawImage) { t.Base<Graphic>().Field("texture", &RawImage::texture); }
+ENGINE_REGISTER(RawImage) {
+    t.Base<Graphic>().Field("texture", &RawImage::texture).Field("renderTexture", &RawImage::renderTexture);
+}
 
 }  // namespace engine

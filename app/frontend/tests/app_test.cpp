@@ -16,9 +16,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Image.h"
 #include "game/combat/HasarVer.h"
+#include "game/world/MountSystem/MountPreviewManager.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Button.h"
@@ -199,6 +201,59 @@ TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
     EXPECT_GT(ground.g, ground.r + 0.05f) << ground.r << "," << ground.g << "," << ground.b;
     EXPECT_GT(ground.g, ground.b + 0.05f);
     EXPECT_GT(Difference(ground, RenderSettings::fogColor), 0.15f);
+}
+
+// The mount shop's preview: its camera's picture fills the drag area, with the default horse in
+// its own colour standing in it; the world behind the panel is drawn as before.
+TEST_F(WindowApp, TheMountShopShowsItsPreviewCamerasPictureWithTheMountInItsColour) {
+    std::string script = (dataDir / "shop.script").string();
+    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+                             "wait 2.5\nexpect scene Realm1\nclick Mounts\nwait 1\n";
+    Picture shot;
+    ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "shop.png").string(), shot));
+    ASSERT_NO_FATAL_FAILURE(PlayHeadless(script, shot));
+
+    auto managers = Runtime::Get().FindObjectsOfType<MountPreviewManager>();
+    ASSERT_EQ(managers.size(), 1u);
+    MountPreviewManager* preview = managers.front();
+    ASSERT_TRUE(preview->previewCamera && preview->previewCamera->isActiveAndEnabled());
+    ASSERT_TRUE(preview->currentPreviewObject);
+    auto* body = preview->currentPreviewObject->GetComponentInChildren<MeshRenderer>();
+    ASSERT_TRUE(body);
+    const Color backdrop = preview->previewCamera->backgroundColor;
+    const Color mount = body->color;
+    Rect r = UI::ScreenRect(*preview->GetComponent<RectTransform>());
+    ASSERT_GT(r.width, 100.f);
+
+    // The hue of a colour in degrees, and how far apart two hues lie; light of a grey tint keeps a
+    // surface's hue, however bright it makes it.
+    auto hue = [](const Color& c) {
+        float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b}), d = hi - lo;
+        if (d < 1e-4f) return 0.f;
+        float h = hi == c.r   ? std::fmod((c.g - c.b) / d, 6.f)
+                  : hi == c.g ? (c.b - c.r) / d + 2.f
+                              : (c.r - c.g) / d + 4.f;
+        return h < 0.f ? h * 60.f + 360.f : h * 60.f;
+    };
+    auto saturation = [](const Color& c) {
+        float hi = std::max({c.r, c.g, c.b});
+        return hi > 0.f ? (hi - std::min({c.r, c.g, c.b})) / hi : 0.f;
+    };
+    const float mountHue = hue(mount);
+    int total = 0, ofBackdrop = 0, ofMount = 0;
+    for (float y = r.yMin() + 2; y < r.yMax() - 2; y += 2.f)
+        for (float x = r.xMin() + 2; x < r.xMax() - 2; x += 2.f) {
+            Color c = shot.At(x, y);
+            ++total;
+            if (Difference(c, backdrop) < 0.06f) ++ofBackdrop;
+            float dh = std::fabs(hue(c) - mountHue);
+            if (std::min(dh, 360.f - dh) < 8.f && saturation(c) > 0.3f) ++ofMount;
+        }
+    EXPECT_GT(ofBackdrop, total / 4) << "the camera's backdrop fills the area: " << ofBackdrop << " of " << total;
+    EXPECT_GT(ofMount, total / 40) << "the horse shows in its colour: " << ofMount << " of " << total;
+    // Beside the area, the panel over the world: neither the backdrop nor the horse.
+    Color beside = shot.At(r.xMin() - 20, r.center().y);
+    EXPECT_GT(Difference(beside, backdrop), 0.1f);
 }
 
 // The desktop front end's sound, written by SDL's file-writing audio driver: three runs side by

@@ -13,12 +13,14 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Terrain.h"
 #include "engine/services/RewardedAds.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -348,6 +350,50 @@ TEST_F(WindowDraw, TerrainRisesWithItsHeightsAndHidesWhatIsBehind) {
     Color ridge = Shot().At(kCentre.x, kCentre.y);
     EXPECT_GT(Difference(ridge, Colors::red), 0.5f);
     EXPECT_GT(ridge.g, ridge.b) << "drawn in the field's own earthy colour";
+}
+
+// A second camera, far from the main one, draws a red sphere into a render texture of 2:1 that a
+// raw image of the same shape shows on a grey panel; the screen's own view never shows it.
+TEST_F(WindowDraw, ACameraWithATargetTextureDrawsIntoTheRawImageThatShowsIt) {
+    const Color grey{0.5f, 0.5f, 0.5f, 1.f}, green{0.f, 0.6f, 0.f, 1.f};
+    struct Case {
+        const char* what;
+        bool cameraOn;
+        float clearAlpha;
+        Color centre, edge;  // of the raw image
+    } cases[] = {
+        {"the camera's picture", true, 1.f, Colors::red, green},
+        {"a clear of alpha 0 lets the panel through", true, 0.f, Colors::red, grey},
+        {"nothing before the camera has drawn", false, 1.f, grey, grey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime::Get().Reset();
+        Screen::SetResolution(kW, kH);
+        MakeCamera();
+        RenderSettings::ambientMode = AmbientMode::Flat;
+        RenderSettings::ambientLight = Colors::white;
+        MakeShape(PrimitiveType::Sphere, {100, 0, 0}, Colors::red, 2.f);
+        auto texture = std::make_shared<RenderTexture>();
+        texture->name = "Preview";
+        texture->width = 128;
+        texture->height = 64;
+        Camera* preview = MakeCamera({100, 0, -5});
+        preview->gameObject()->tag = "Untagged";
+        preview->backgroundColor = Color(green.r, green.g, green.b, c.clearAlpha);
+        preview->targetTexture = texture;
+        preview->SetEnabled(c.cameraOn);
+        Object* canvas = MakeCanvas();
+        MakeElement<Image>(canvas, {240, 120})->color = grey;
+        auto* raw = MakeElement<RawImage>(canvas, {160, 80});
+        raw->renderTexture = texture;
+
+        Picture p = Shot();
+        EXPECT_LT(Difference(p.At(kCentre.x, kCentre.y), c.centre), 0.05f);
+        EXPECT_LT(Difference(p.At(kCentre.x - 70, kCentre.y), c.edge), 0.05f);
+        EXPECT_LT(Difference(p.At(kCentre.x - 110, kCentre.y), grey), 0.05f) << "the panel around the image";
+        EXPECT_LT(Difference(p.At(3, 3), kBackground), 0.02f) << "the screen shows the main camera's view";
+    }
 }
 
 TEST_F(WindowDraw, AnAdOnScreenCoversEverything) {

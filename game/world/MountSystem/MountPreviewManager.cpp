@@ -23,7 +23,12 @@ ENGINE_REGISTER(MountPreviewManager) {
         .Field("autoRotationSpeed", &MountPreviewManager::autoRotationSpeed);
 }
 
-void MountPreviewManager::Start() { ActivatePreviewSpot(false); }
+// The manager sits in the shop's panel, which is hidden until the first opening: its Start then
+// runs on the frame after that opening has switched the spot on, and must leave it on.
+void MountPreviewManager::Start() {
+    started_ = true;
+    if (!shownBeforeStart_) ActivatePreviewSpot(false);
+}
 
 engine::Transform* MountPreviewManager::Turntable() {
     if (engine::Object* t = mountSpawnPoint.Get()) return &t->transform();
@@ -32,6 +37,7 @@ engine::Transform* MountPreviewManager::Turntable() {
 }
 
 void MountPreviewManager::ActivatePreviewSpot(bool active) {
+    if (!started_) shownBeforeStart_ = active;
     if (engine::Object* s = previewSpot.Get()) s->SetActive(active);
 }
 

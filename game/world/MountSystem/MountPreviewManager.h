@@ -60,4 +60,5 @@ public:
 
 private:
     engine::Transform* Turntable();
+    bool started_ = false, shownBeforeStart_ = false;
 };

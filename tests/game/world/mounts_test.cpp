@@ -18,6 +18,7 @@
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/player/ProtectCameraFromWallClip.h"
@@ -598,6 +599,16 @@ TEST_F(ShopWorld, FirstOpeningPreviewsTheDefaultSelectedPausedUnderFlatLightAndC
     EXPECT_TRUE(preview->previewLight->enabled());
     ASSERT_TRUE(preview->currentPreviewObject);
     EXPECT_EQ(preview->currentPreviewObject->transform().parent(), Turntable());
+    // The manager's first frame comes after this first opening: the spot stays on, and its camera
+    // draws into the texture the drag area's image shows.
+    Step();
+    EXPECT_TRUE(preview->previewSpot->activeSelf());
+    ASSERT_TRUE(preview->previewCamera->isActiveAndEnabled());
+    ASSERT_TRUE(preview->previewCamera->targetTexture);
+    EXPECT_EQ(preview->previewCamera->targetTexture, preview->GetComponent<RawImage>()->renderTexture);
+    EXPECT_EQ(preview->previewCamera->pixelRect().size(), Vector2(64.f, 32.f));  // the texture's, not the screen's
+    EXPECT_FLOAT_EQ(preview->previewCamera->aspect(), 2.f);
+    EXPECT_NE(Camera::main(), preview->previewCamera.Get());
     EXPECT_TRUE(Slot(0)->highlightImage->activeSelf());
     EXPECT_FALSE(Slot(0)->lockOverlay->activeSelf());
     EXPECT_TRUE(Slot(1)->lockOverlay->activeSelf());
