@@ -27,6 +27,11 @@ struct Template {
     std::string path;
     bool valid() const { return !path.empty(); }
     int id() const;  // stable integer identity of the template
+    // The last part of the path: "combat/Wolf" is "Wolf".
+    std::string name() const {
+        size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
 };
 
 template <>
@@ -58,8 +63,7 @@ Object* Instantiate(const Template& t, const Vector3& position, const Quaternion
                     Transform* parent = nullptr);
 // A copy of a live object and its children, with references inside the copy pointing into it.
 Object* Instantiate(Object* original, Transform* parent = nullptr);
-Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation,
-                    Transform* parent = nullptr);
+Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
 template <class T>
 T* Instantiate(T* originalComponent, Transform* parent = nullptr) {
     if (!originalComponent) return nullptr;

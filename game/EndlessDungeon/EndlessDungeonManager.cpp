@@ -2,7 +2,9 @@
 
 #include "engine/content/Register.h"
 #include "engine/core/Instance.h"
+#include "engine/core/Scene.h"
 #include "engine/store/Stores.h"
+#include "game/Dungeon/DungeonGenerator.h"
 #include "game/shell/InterfaceRealm.h"
 
 ENGINE_REGISTER(EndlessDungeonManager) {
@@ -11,6 +13,33 @@ ENGINE_REGISTER(EndlessDungeonManager) {
         .Field("currentFloor", &EndlessDungeonManager::currentFloor)
         .Field("currentScore", &EndlessDungeonManager::currentScore)
         .Method("EndEndlessRun", &EndlessDungeonManager::EndEndlessRun);
+}
+
+bool EndlessDungeonManager::isBossFloor() const {
+    return bossFloorInterval > 0 && currentFloor >= 1 && currentFloor % bossFloorInterval == 0;
+}
+
+float EndlessDungeonManager::GetHealthMultiplier() const {
+    float m = 1.f + healthScalePerFloor * static_cast<float>(currentFloor - 1);
+    return isBossFloor() ? m * 1.5f : m;
+}
+
+float EndlessDungeonManager::GetDamageMultiplier() const {
+    float m = 1.f + damageScalePerFloor * static_cast<float>(currentFloor - 1);
+    return isBossFloor() ? m * 1.15f : m;
+}
+
+void EndlessDungeonManager::OnGeneratorStarted(DungeonGenerator* generator) {
+    if (_floorGeneratedForCurrentScene || !generator) return;
+    _floorGeneratedForCurrentScene = true;
+    generator->isBossFloor = isBossFloor();
+    generator->GenerateDungeon();
+}
+
+void EndlessDungeonManager::RegisterFloorEnemies(int totalEnemies) {
+    totalFloorEnemies = totalEnemies;
+    killedFloorEnemies = 0;
+    hasRevealedRemainingEnemies = false;
 }
 
 void EndlessDungeonManager::NotifyEnemyKilled(bool) {
@@ -32,5 +61,15 @@ void EndlessDungeonManager::EndEndlessRun(bool success) {
 }
 
 void EndlessDungeonManager::Awake() { engine::ClaimInstance(Instance, this); }
+
+void EndlessDungeonManager::OnEnable() {
+    engine::SceneManager::sceneLoaded.Add(this, &EndlessDungeonManager::OnSceneLoaded);
+}
+
+void EndlessDungeonManager::OnDisable() { engine::SceneManager::sceneLoaded.Remove(this); }
+
+void EndlessDungeonManager::OnSceneLoaded(const engine::Scene&, engine::LoadSceneMode) {
+    _floorGeneratedForCurrentScene = false;
+}
 
 void EndlessDungeonManager::OnDestroy() { engine::ReleaseInstance(Instance, this); }

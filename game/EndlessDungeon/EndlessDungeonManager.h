@@ -2,11 +2,19 @@
 // The endless mode's run manager. What is here is what the rest of the game
 // uses of it: whether a run is on (and its announcement), whether the floor's
 // last enemies are revealed on the map, the kill count of the running floor,
-// the current floor, and the end of a run with its records. Floors, scoring,
+// the current floor, the floor's enemy scaling, the hand-over from a dungeon
+// generator that starts during a run, the registration of the floor's enemy
+// count, and the end of a run with its records. Scoring, the objective,
 // portals and rewards belong to the endless mode.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+
+class DungeonGenerator;
+namespace engine {
+struct Scene;
+enum class LoadSceneMode;
+}  // namespace engine
 
 class EndlessDungeonManager : public engine::Component {
     ENGINE_COMPONENT(EndlessDungeonManager)
@@ -20,6 +28,21 @@ public:
     int killedFloorEnemies = 0;
     int currentFloor = 1;
     int currentScore = 0;
+    float healthScalePerFloor = 0.15f;
+    float damageScalePerFloor = 0.05f;
+    int bossFloorInterval = 5;
+    int totalFloorEnemies = 0;
+    bool _floorGeneratedForCurrentScene = false;
+
+    // Every `bossFloorInterval`-th floor; an interval of 0 makes none.
+    bool isBossFloor() const;
+    // Enemy scaling of the running floor: 1 on floor 1, growing per floor, more on a boss floor.
+    float GetHealthMultiplier() const;
+    float GetDamageMultiplier() const;
+    // A generator that starts in a scene during a run builds that scene's floor, once per scene.
+    void OnGeneratorStarted(DungeonGenerator* generator);
+    // The floor's enemy count, known once the floor is built; the floor's kills start again.
+    void RegisterFloorEnemies(int totalEnemies);
 
     // Counts a kill of the running floor; ignored outside a run.
     void NotifyEnemyKilled(bool isBossEnemy);
@@ -28,6 +51,10 @@ public:
     // the best score and floor when beaten, and saves the progress store.
     void EndEndlessRun(bool success);
 
+    void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };

@@ -44,10 +44,7 @@ using combat_hooks::InDungeon;
 
 std::string Spawner::GetRuntimeId() const { return HasarVer::FormatRuntimeId(_uniqueId, transform().position()); }
 
-std::string Spawner::TemplateName() const {
-    size_t slash = Mob.path.find_last_of('/');
-    return slash == std::string::npos ? Mob.path : Mob.path.substr(slash + 1);
-}
+std::string Spawner::TemplateName() const { return Mob.name(); }
 
 engine::Vector3 Spawner::TemplateScale() {
     if (templateScaleRead_) return templateScale_;
@@ -56,7 +53,8 @@ engine::Vector3 Spawner::TemplateScale() {
     const engine::Json* desc = engine::Content::TemplateJson(Mob.path, error);
     if (!desc || !desc->contains("scale")) return templateScale_;
     const engine::Json& s = (*desc)["scale"];
-    if (s.is_number()) templateScale_ = engine::Vector3(s.get<float>());
+    if (s.is_number())
+        templateScale_ = engine::Vector3(s.get<float>());
     else if (s.is_array() && s.size() == 3)
         templateScale_ = engine::Vector3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
     return templateScale_;
@@ -91,6 +89,12 @@ void Spawner::OnDestroy() {
 }
 
 void Spawner::Start() {
+    // A dungeon's hand-placed halls take no part in an endless floor: its kill objective counts
+    // every active spawner, and these never respawn there.
+    if (InDungeon() && EndlessRunActive()) {
+        gameObject()->SetActive(false);
+        return;
+    }
     SizeSlots();
     if (!Oyuncu)
         if (GameManager* hub = GameManager::Instance.Get()) Oyuncu = hub->oyuncu;
@@ -179,8 +183,10 @@ void Spawner::SpawnSlot(int i) {
     engine::Quaternion rotation = engine::Quat::Euler(0.f, engine::Random::Range(-180.f, 180.f), 0.f);
 
     engine::Object* mob = nullptr;
-    if (MobPool* pool = mobPool.Get()) mob = pool->GetMob(i, position, rotation, &transform());
-    else if (Mob.valid()) mob = engine::Instantiate(Mob, position, rotation, &transform());
+    if (MobPool* pool = mobPool.Get())
+        mob = pool->GetMob(i, position, rotation, &transform());
+    else if (Mob.valid())
+        mob = engine::Instantiate(Mob, position, rotation, &transform());
     if (!mob) return;
 
     if (auto* health = mob->GetComponent<HasarVer>()) {
