@@ -1,0 +1,139 @@
+// The game's own dungeon scenes with their shipped rooms: a floor built when the scene starts
+// during an endless run, the player received at its entrance, the hand-placed halls kept out of
+// the run, the map camera fitted to the floor, and a door opened through the HUD.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UI.h"
+#include "game/Dungeon/DungeonDoor.h"
+#include "game/Dungeon/DungeonGenerator.h"
+#include "game/Dungeon/MinimapCamera.h"
+#include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/combat/Spawner.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/InterfaceRealm.h"
+#include "tests/game/shell/ShellFlowWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class FloorScenes : public shell_flow::ShellFlowWorld {
+protected:
+    void TearDown() override {
+        SceneManager::SetSource(nullptr);
+        ShellFlowWorld::TearDown();
+    }
+    static int ErrorsLogged() {
+        int n = 0;
+        for (const auto& e : Log::Entries())
+            if (e.level == LogLevel::Error) ++n;
+        return n;
+    }
+    EndlessDungeonManager* StartRun() {
+        Object* o = Object::Create("EndlessDungeonManager");
+        auto* run = o->AddComponent<EndlessDungeonManager>();
+        o->KeepAcrossScenes();
+        run->isEndlessRunActive = true;
+        return run;
+    }
+    void Enter(const std::string& scene, const std::string& spawn) {
+        Log::Clear();
+        GameManager::Instance->ChangeScene(scene, spawn);
+        ASSERT_TRUE(
+            RunUntil([&] { return Log::Contains("[GameManager] Async Transition to " + scene + " complete."); }, 6));
+        Frames(2);
+    }
+    static DungeonGenerator* Built() {
+        for (DungeonGenerator* g : Runtime::Get().FindObjectsOfType<DungeonGenerator>())
+            if (g->transform().childCount() > 0) return g;
+        return nullptr;
+    }
+};
+
+TEST_F(FloorScenes, ARunsFloorIsBuiltAndThePlayerStandsAtItsEntrance) {
+    EnterRealm();
+    EndlessDungeonManager* run = StartRun();
+    Enter("EndlessDungeon", "EndlessDungeon_Entrance");
+    EXPECT_EQ(ErrorsLogged(), 0);
+    DungeonGenerator* g = Built();
+    ASSERT_NE(g, nullptr);
+    EXPECT_GE(g->PlacedGridPieces().size(), 10u);
+    Vector3 position;
+    Quaternion rotation;
+    bool turned = false;
+    g->GetEntrancePose(position, rotation, turned);
+    Object* player = GameManager::Instance->oyuncu.Get();
+    Vector3 at = player->transform().position();
+    EXPECT_LT(Vec3::Distance({at.x, 0.f, at.z}, {position.x, 0.f, position.z}), 0.3f);
+    EXPECT_NEAR(at.y, position.y - 0.5f, 0.3f);  // half a metre up, then onto the floor
+    EXPECT_TRUE(Log::Contains("Loading ekranı kalkmadan hemen önce %100 kesin kat düşman sayısı kaydedildi"));
+    EXPECT_EQ(run->totalFloorEnemies, g->CalculateTotalFloorEnemies());
+    EXPECT_GT(run->totalFloorEnemies, 1);
+
+    // The map fits the whole floor, and the player still stands on it after a few seconds.
+    ASSERT_TRUE(MinimapCamera::Instance);
+    MinimapCamera::Instance->FitCameraToDungeonBounds();
+    Bounds b = g->GetDungeonBounds();
+    float aspect = MinimapCamera::Instance->camera()->aspect();
+    EXPECT_NEAR(MinimapCamera::Instance->camera()->orthographicSize,
+                std::clamp(std::max(b.extents.z, b.extents.x / aspect) * 1.15f, 10.f, 300.f), 1e-3f);
+    RunFor(3);
+    EXPECT_GT(player->transform().position().y, -1.f);
+}
+
+TEST_F(FloorScenes, TheFirstDungeonsHallsTakeNoPartInARun) {
+    EnterRealm();
+    Enter("Dungeon1", "Dungeon1_Entrance");
+    int halls = 0;
+    for (const auto& r : Spawner::ActiveSpawners) halls += r ? 1 : 0;
+    EXPECT_EQ(halls, 4);  // outside a run the halls are peopled as before, and no floor is built
+    EXPECT_EQ(Built(), nullptr);
+
+    StartRun();
+    Enter("Realm1", "Realm1_Village");
+    Enter("Dungeon1", "Dungeon1_Entrance");
+    halls = 0;
+    for (const auto& r : Spawner::ActiveSpawners) halls += r ? 1 : 0;
+    EXPECT_EQ(halls, 0);
+    ASSERT_NE(Built(), nullptr);
+    EXPECT_TRUE(Log::Contains("Spawner: 0, "));
+}
+
+TEST_F(FloorScenes, ADoorOfASocketFloorOpensFromTheHudsInteractButton) {
+    EnterRealm();
+    Enter("EndlessDungeon", "EndlessDungeon_Entrance");
+    DungeonGenerator* g = nullptr;
+    for (DungeonGenerator* c : Runtime::Get().FindObjectsOfType<DungeonGenerator>())
+        if (c->generationMode == DungeonGenerationMode::SocketBased) g = c;
+    ASSERT_NE(g, nullptr);
+    g->useRandomSeed = false;
+    g->interactiveDoorSpawnChance = 1.f;
+    g->interactiveDoorLockedChance = 0.f;
+    g->seed = 3;
+    g->GenerateDungeon();
+    EXPECT_GE(g->PlacedSocketPieces().size(), 10u);
+    DungeonDoor* door = nullptr;
+    for (DungeonDoor* d : Runtime::Get().FindObjectsOfType<DungeonDoor>()) door = door ? door : d;
+    ASSERT_NE(door, nullptr);
+    Frames(2);
+
+    Object* player = GameManager::Instance->oyuncu.Get();
+    GameManager::Instance->TeleportPlayerToPosition(door->transform().position() - door->transform().forward() * 1.f,
+                                                    Quat::identity);
+    Frames(3);
+    ASSERT_TRUE(door->playerInRange());
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    EXPECT_EQ(hud->currentInteractionTextKey(), "keyOpen");
+    hud->OnInteractButtonClick();
+    EXPECT_TRUE(door->isOpen());
+    RunFor(1.2);
+    EXPECT_EQ(hud->currentInteractionTextKey(), "keyClose");
+    (void)player;
+}
+
+}  // namespace
