@@ -140,6 +140,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     RegisterPlayerDump();
     RegisterQuestDump();
     RegisterAudioDump();
+    RegisterDungeonDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

@@ -47,6 +47,8 @@ void RegisterPlayerDump();
 void RegisterQuestDump();
 // The "audio" section: what a player would hear.
 void RegisterAudioDump();
+// The "dungeon" section: the built floor, its doors and the map camera (DungeonDump.cpp).
+void RegisterDungeonDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

@@ -63,7 +63,8 @@ Object* Instantiate(const Template& t, const Vector3& position, const Quaternion
                     Transform* parent = nullptr);
 // A copy of a live object and its children, with references inside the copy pointing into it.
 Object* Instantiate(Object* original, Transform* parent = nullptr);
-Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
+Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation,
+                    Transform* parent = nullptr);
 template <class T>
 T* Instantiate(T* originalComponent, Transform* parent = nullptr) {
     if (!originalComponent) return nullptr;

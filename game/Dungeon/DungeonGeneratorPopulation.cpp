@@ -267,7 +267,7 @@ void DungeonGenerator::BakeRuntimeNavMesh() {
         surface = root->AddComponent<engine::NavMeshSurface>();
         // Rooms are walked at the scale of their doorways, not their detail: a coarser grid keeps a
         // floor's bake within a frame.
-        surface->cellSize = 0.3f;
+        surface->cellSize = 0.5f;
         surface->cellHeight = 0.2f;
     }
     navMeshSurface = surface;

@@ -53,8 +53,7 @@ engine::Vector3 Spawner::TemplateScale() {
     const engine::Json* desc = engine::Content::TemplateJson(Mob.path, error);
     if (!desc || !desc->contains("scale")) return templateScale_;
     const engine::Json& s = (*desc)["scale"];
-    if (s.is_number())
-        templateScale_ = engine::Vector3(s.get<float>());
+    if (s.is_number()) templateScale_ = engine::Vector3(s.get<float>());
     else if (s.is_array() && s.size() == 3)
         templateScale_ = engine::Vector3(s[0].get<float>(), s[1].get<float>(), s[2].get<float>());
     return templateScale_;
