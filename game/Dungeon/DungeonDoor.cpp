@@ -13,12 +13,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "game/Inventory/LockpickMinigameUI.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/VyLocalization.h"
 #include "game/shell/WarningUI.h"
-
-ENGINE_ENUM_NAMES(DungeonDoor::LockDifficulty, "Novice", "Apprentice", "Adept", "Expert", "Master");
 
 ENGINE_REGISTER(DungeonDoor) {
     t.Field("doorHinge", &DungeonDoor::doorHinge)
@@ -178,8 +177,15 @@ void DungeonDoor::OnInteract() {
         OpenDoor();
         return;
     }
-    // No lock-picking game in this build of the scene: the lock stays shut.
-    engine::Log::Warning("[DungeonDoor] LockpickMinigameUI sahnede bulunamadı!");
+    LockpickMinigameUI* game = LockpickMinigameUI::Instance.Get();
+    if (!game) {
+        engine::Log::Warning("[DungeonDoor] LockpickMinigameUI sahnede bulunamadı!");
+        return;
+    }
+    if (InterfaceRealm* hud = InterfaceRealm::Instance.Get()) hud->HideInteractButton();
+    game->StartMinigame(static_cast<int>(lockDifficulty), lockSweetSpot, [self = engine::Ref<DungeonDoor>(this)] {
+        if (DungeonDoor* d = self.Get()) d->OnLockpickSuccess();
+    });
 }
 
 void DungeonDoor::OnLockpickSuccess() {

@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
+#include "game/Inventory/TreasureChest.h"
 
 namespace engine {
 class Collider;
@@ -19,9 +20,6 @@ class NavMeshObstacle;
 class DungeonDoor : public engine::Component {
     ENGINE_COMPONENT(DungeonDoor)
 public:
-    // The levels of a lock, as the lock-picking game knows them.
-    enum class LockDifficulty { Novice = 0, Apprentice = 1, Adept = 2, Expert = 3, Master = 4 };
-
     engine::Ref<engine::Object> doorHinge;
     engine::Ref<engine::Object> leftDoorHinge, rightDoorHinge;
     engine::Vector3 openRotation{0.f, 90.f, 0.f};
@@ -30,7 +28,7 @@ public:
     engine::Ease openEase = engine::Ease::OutQuad;
     bool isInteractable = true;
     bool isLocked = false;
-    LockDifficulty lockDifficulty = LockDifficulty::Novice;
+    TreasureChest::LockDifficulty lockDifficulty = TreasureChest::LockDifficulty::Novice;
     float lockSweetSpot = 180.f;
     engine::Ref<engine::NavMeshObstacle> navMeshObstacle;
     bool useNavMeshObstacle = true;

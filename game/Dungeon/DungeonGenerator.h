@@ -181,7 +181,7 @@ public:
     void TrySpawnInteractiveDoorBetweenSockets(DungeonSocket* socketA, DungeonSocket* socketB);
     // The lock level of a locked door from its roll in [1, 100]: 40 and below Novice, to 70
     // Apprentice, to 90 Adept, above Expert (no door is rolled a Master lock).
-    static DungeonDoor::LockDifficulty LockLevelForRoll(int roll);
+    static TreasureChest::LockDifficulty LockLevelForRoll(int roll);
     engine::Template GetWeightedRandomSocketPiece(const std::vector<WeightedSocketPiece>& list) const;
     static bool HasMatchingSocket(SocketDungeonPiece* piece, const std::string& targetSocketType);
     static std::vector<DungeonSocket*> GetPrefabMatchingSockets(SocketDungeonPiece* piece,

@@ -429,11 +429,11 @@ void DungeonGenerator::CapSocketConnection(DungeonSocket* target,
     if (!deadEnds.empty()) TryPlaceSocketPiece(target, deadEnds, placedPieces, nullptr, false);
 }
 
-DungeonDoor::LockDifficulty DungeonGenerator::LockLevelForRoll(int roll) {
-    if (roll <= 40) return DungeonDoor::LockDifficulty::Novice;
-    if (roll <= 70) return DungeonDoor::LockDifficulty::Apprentice;
-    if (roll <= 90) return DungeonDoor::LockDifficulty::Adept;
-    return DungeonDoor::LockDifficulty::Expert;
+TreasureChest::LockDifficulty DungeonGenerator::LockLevelForRoll(int roll) {
+    if (roll <= 40) return TreasureChest::LockDifficulty::Novice;
+    if (roll <= 70) return TreasureChest::LockDifficulty::Apprentice;
+    if (roll <= 90) return TreasureChest::LockDifficulty::Adept;
+    return TreasureChest::LockDifficulty::Expert;
 }
 
 void DungeonGenerator::TrySpawnInteractiveDoorBetweenSockets(DungeonSocket* socketA, DungeonSocket*) {

@@ -13,6 +13,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/Dungeon/DungeonDoor.h"
+#include "game/Inventory/ItemInfo.h"
+#include "game/Inventory/LockpickMinigameUI.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/WarningUI.h"
@@ -139,7 +141,19 @@ TEST_F(Doors, ALockedDoorOpensOnlyOnTheLocksSuccess) {
     EXPECT_FALSE(d->isOpen());
     EXPECT_TRUE(Log::Contains("[DungeonDoor] LockpickMinigameUI sahnede bulunamadı!"));
 
-    d->OnLockpickSuccess();
+    // With the game: the button goes, the game starts on the door's lock, and a picked lock opens it.
+    rt.BeginConstruction();
+    auto* game = Object::Create("LockpickMinigame")->AddComponent<LockpickMinigameUI>();
+    game->lockpickItem = std::make_shared<ItemInfo>();
+    rt.EndConstruction();
+    d->lockDifficulty = TreasureChest::LockDifficulty::Adept;
+    d->OnInteract();
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_TRUE(game->isPlaying());
+    EXPECT_FLOAT_EQ(game->sweetSpotAngle(), d->lockSweetSpot);
+    EXPECT_FALSE(d->isOpen());
+    game->UnlockSuccess();
+    RunFor(0.6);
     EXPECT_FALSE(d->isLocked);
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(warning->warningText->text, "Door Unlocked!");

@@ -199,11 +199,11 @@ TEST_F(SocketBuild, TheFloorIsScaledAboutTheGeneratorAfterLayout) {
 TEST_F(SocketBuild, LockedDoorRollsGiveTheirLockLevels) {
     struct Case {
         int roll;
-        DungeonDoor::LockDifficulty level;
-    } cases[] = {{1, DungeonDoor::LockDifficulty::Novice},      {40, DungeonDoor::LockDifficulty::Novice},
-                 {41, DungeonDoor::LockDifficulty::Apprentice}, {70, DungeonDoor::LockDifficulty::Apprentice},
-                 {90, DungeonDoor::LockDifficulty::Adept},      {91, DungeonDoor::LockDifficulty::Expert},
-                 {100, DungeonDoor::LockDifficulty::Expert}};
+        TreasureChest::LockDifficulty level;
+    } cases[] = {{1, TreasureChest::LockDifficulty::Novice},      {40, TreasureChest::LockDifficulty::Novice},
+                 {41, TreasureChest::LockDifficulty::Apprentice}, {70, TreasureChest::LockDifficulty::Apprentice},
+                 {90, TreasureChest::LockDifficulty::Adept},      {91, TreasureChest::LockDifficulty::Expert},
+                 {100, TreasureChest::LockDifficulty::Expert}};
     for (const Case& c : cases) EXPECT_EQ(DungeonGenerator::LockLevelForRoll(c.roll), c.level) << c.roll;
 
     // With every connection given a door, some locked: each lies in a joined doorway, facing in.
