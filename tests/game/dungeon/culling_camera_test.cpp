@@ -130,8 +130,13 @@ TEST_F(CullingAndMap, TheMapCameraFollowsThePlayerUntilPanned) {
     Step();
     EXPECT_EQ(m->transform().position().x, 30.f);
 
-    // A second map camera gives way to the first.
-    Ref<MinimapCamera> second(MapCamera());
+    // A second map camera gives way to the first (its object goes at once).
+    auto& rt = Runtime::Get();
+    rt.BeginConstruction();
+    Object* o = Object::Create("SecondMapCamera");
+    o->AddComponent<Camera>();
+    Ref<MinimapCamera> second(o->AddComponent<MinimapCamera>());
+    rt.EndConstruction();
     EXPECT_FALSE(second);
     EXPECT_EQ(MinimapCamera::Instance.Get(), m);
 }
