@@ -27,11 +27,6 @@ struct Template {
     std::string path;
     bool valid() const { return !path.empty(); }
     int id() const;  // stable integer identity of the template
-    // The last part of the path: "combat/Wolf" is "Wolf".
-    std::string name() const {
-        size_t slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
 };
 
 template <>

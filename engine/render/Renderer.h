@@ -30,8 +30,6 @@ public:
 
     // World-space box around what this renderer draws.
     Bounds bounds() const;
-    // The same box in the renderer's own space, before its object's scale.
-    Bounds localBounds() const { return LocalBounds(); }
     // Enabled, on an active object, and inside the view of an enabled camera.
     bool isVisible() const;
 

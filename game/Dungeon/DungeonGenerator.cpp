@@ -348,7 +348,7 @@ DungeonPiece* DungeonGenerator::PlacePiece(const engine::Vector2Int& p, const en
         o->transform().SetLocalPosition(
             engine::Vector3(gridSize * static_cast<float>(p.x), 0.f, gridSize * static_cast<float>(p.y)));
         o->transform().SetLocalRotation(engine::Quat::Euler(0.f, yaw, 0.f));
-        o->name = fmt::format("{} ({}, {})", piece.name(), p.x, p.y);
+        o->name = fmt::format("{} ({}, {})", DungeonGenerator::TemplateName(piece), p.x, p.y);
     }
     rt.EndConstruction();
     DungeonPiece* placed = o ? o->GetComponent<DungeonPiece>() : nullptr;

@@ -212,6 +212,11 @@ public:
     engine::Object* SpawnEndlessPortal();
     engine::Vector3 GetPortalSpawnPositionAndRotation(DungeonPiece* piece, engine::Quaternion& rotation) const;
 
+    // A template's name: the last part of its path ("dungeon/grid/GridHall" is "GridHall").
+    static std::string TemplateName(const engine::Template& t) {
+        size_t slash = t.path.find_last_of('/');
+        return slash == std::string::npos ? t.path : t.path.substr(slash + 1);
+    }
     // The room template behind a template path, read without being woken (Awake never runs on it).
     static DungeonPiece* TemplatePiece(const engine::Template& t);
 

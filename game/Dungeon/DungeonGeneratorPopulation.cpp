@@ -256,7 +256,7 @@ void DungeonGenerator::SpawnBossInPiece(DungeonPiece* piece) {
     rt.EndConstruction();
     engine::Log::Info(fmt::format(
         "[DungeonGenerator] 👑 Boss Spawner oluşturuldu ({}). Prefab: {}, Can: {:.0f}, Hasar: {:.0f}, Scale: x{:.1f}",
-        piece->gameObject()->name, boss.name(), health, damage, scale));
+        piece->gameObject()->name, DungeonGenerator::TemplateName(boss), health, damage, scale));
 }
 
 void DungeonGenerator::BakeRuntimeNavMesh() {

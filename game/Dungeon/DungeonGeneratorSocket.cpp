@@ -170,7 +170,7 @@ void DungeonGenerator::GenerateSocketDungeon() {
         auto& rt = engine::Runtime::Get();
         rt.BeginConstruction();
         engine::Object* so = engine::Instantiate(startTemplate, transform().position(), yaw, &root->transform());
-        if (so) so->name = startTemplate.name() + " (Start)";
+        if (so) so->name = DungeonGenerator::TemplateName(startTemplate) + " (Start)";
         rt.EndConstruction();
         SocketDungeonPiece* start = so ? so->GetComponent<SocketDungeonPiece>() : nullptr;
         if (!start) {
@@ -217,7 +217,7 @@ void DungeonGenerator::GenerateSocketDungeon() {
             "[DungeonGenerator] 🚀 Zindan Soket Döngüsü Başlıyor -> spawnInteractiveDoors: {}, DoorSpawnChance: {:.2f}, "
             "CapPrefab: {}",
             spawnInteractiveDoors ? "True" : "False", interactiveDoorSpawnChance,
-            socketCapPrefab.valid() ? socketCapPrefab.name() : std::string("NULL")));
+            socketCapPrefab.valid() ? DungeonGenerator::TemplateName(socketCapPrefab) : std::string("NULL")));
 
         for (int steps = 0;
              !open.empty() && steps < 5000 && static_cast<int>(_placedSocketPieces.size()) < socketMaxPieces; ++steps) {
@@ -344,7 +344,7 @@ bool DungeonGenerator::TryPlaceSocketPiece(DungeonSocket* target, const std::vec
     auto& rt = engine::Runtime::Get();
     rt.BeginConstruction();
     engine::Object* o = engine::Instantiate(chosen, position, rotation, &_dungeonParent->transform());
-    if (o) o->name = fmt::format("{} ({})", chosen.name(), placedPieces.size());
+    if (o) o->name = fmt::format("{} ({})", DungeonGenerator::TemplateName(chosen), placedPieces.size());
     rt.EndConstruction();
     auto* placed = o ? o->GetComponent<SocketDungeonPiece>() : nullptr;
     if (!placed) return false;

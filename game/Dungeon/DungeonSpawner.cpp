@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
+#include "game/Dungeon/DungeonGenerator.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/Quest/QuestEvents.h"
@@ -166,7 +167,8 @@ void DungeonSpawner::HandleQuestAccepted(const QuestDefinition& questDef) {
     for (const QuestObjective& o : questDef.Objectives) {
         if (o.Type != ObjectiveType::KillEnemy) continue;
         if (o.TargetID == mobTipi ||
-            (prefabToSpawn.valid() && prefabToSpawn.name().find(o.TargetID) != std::string::npos)) {
+            (prefabToSpawn.valid() &&
+             DungeonGenerator::TemplateName(prefabToSpawn).find(o.TargetID) != std::string::npos)) {
             matches = true;
             break;
         }

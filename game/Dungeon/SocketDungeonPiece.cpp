@@ -65,9 +65,17 @@ engine::Bounds SocketDungeonPiece::CalculateLocalBounds() {
             add(r * (c * scale) + at);
         }
     };
-    // Meshes drawn by filters, and the primitive boxes our renderers draw without one.
-    for (engine::MeshRenderer* m : GetComponentsInChildren<engine::MeshRenderer>(true))
-        if (engine::Bounds b = m->localBounds(); !NearZero(b)) corners(b, &m->transform(), m->transform().localScale());
+    // Meshes drawn by filters, and the primitive shapes our renderers draw without one.
+    for (engine::MeshRenderer* m : GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        engine::Bounds b;
+        if (auto* f = m->gameObject()->GetComponent<engine::MeshFilter>(); f && f->sharedMesh) {
+            b = f->sharedMesh->bounds;
+        } else {
+            engine::Bounds unit = engine::MeshRenderer::PrimitiveBounds(m->primitive);
+            b = {m->center + unit.center * m->size, unit.extents * glm::abs(m->size)};
+        }
+        if (!NearZero(b)) corners(b, &m->transform(), m->transform().localScale());
+    }
     for (engine::BoxCollider* c : GetComponentsInChildren<engine::BoxCollider>(true))
         corners({c->center, c->size * 0.5f}, &c->transform(), engine::Vector3(1.f));
 

@@ -44,7 +44,10 @@ using combat_hooks::InDungeon;
 
 std::string Spawner::GetRuntimeId() const { return HasarVer::FormatRuntimeId(_uniqueId, transform().position()); }
 
-std::string Spawner::TemplateName() const { return Mob.name(); }
+std::string Spawner::TemplateName() const {
+    size_t slash = Mob.path.find_last_of('/');
+    return slash == std::string::npos ? Mob.path : Mob.path.substr(slash + 1);
+}
 
 engine::Vector3 Spawner::TemplateScale() {
     if (templateScaleRead_) return templateScale_;
@@ -182,10 +185,8 @@ void Spawner::SpawnSlot(int i) {
     engine::Quaternion rotation = engine::Quat::Euler(0.f, engine::Random::Range(-180.f, 180.f), 0.f);
 
     engine::Object* mob = nullptr;
-    if (MobPool* pool = mobPool.Get())
-        mob = pool->GetMob(i, position, rotation, &transform());
-    else if (Mob.valid())
-        mob = engine::Instantiate(Mob, position, rotation, &transform());
+    if (MobPool* pool = mobPool.Get()) mob = pool->GetMob(i, position, rotation, &transform());
+    else if (Mob.valid()) mob = engine::Instantiate(Mob, position, rotation, &transform());
     if (!mob) return;
 
     if (auto* health = mob->GetComponent<HasarVer>()) {
