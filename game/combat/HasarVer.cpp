@@ -521,57 +521,11 @@ void HasarVer::AdvanceDefeatQuest(const DTOGorev& row, const std::vector<std::st
 }
 
 void HasarVer::CompleteDefeatQuest(const DTOGorev& row, const std::string& progress) {
-    std::vector<std::string> reward = Split(row.GorevTamamlandiMesaj, '|');
-    int gold = 0, experience = 0;
-    const bool paid =
-        reward.size() >= 3 && reward[0] == "1" && ParseInt(reward[1], gold) && ParseInt(reward[2], experience);
-    if (!paid) gold = experience = 0;
-    // The state, the next quest of the chain and the reward become durable together, or not at all.
-    bool stepClosed = false;
+    // The same completion as every table quest's; a defeat quest asks for the doubling offer rather
+    // than spending it, leaves the completed count alone and parks the beacon out of sight.
     std::string error;
-    if (!QuestCompletion::Complete(row, progress, gold, experience, oyuncuUI.Get(), stepClosed, error)) {
+    if (!OyuncuGorevKontrol::TamamlaGorev(oyuncuGorevKontrol.Get(), oyuncuUI.Get(), row, progress, &error))
         engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} could not be completed: {}", row.GorevID, error));
-        return;
-    }
-
-    OyuncuGorevKontrol* quests = oyuncuGorevKontrol.Get();
-    if (quests && !quests->sfxButonlar.empty() && quests->sfxButonlar[0] && quests->transform().childCount() > 1)
-        if (auto* source = quests->transform().GetChild(1)->gameObject()->GetComponent<engine::AudioSource>())
-            source->PlayOneShot(quests->sfxButonlar[0]);
-
-    GameManager* hub = GameManager::Instance.Get();
-    if (hub) hub->KontrolEtDoubleQuestRewardCiksinMi();
-    combat_hooks::ShowQuestCompleteBanner(VyLocalization::Get("GorevTamamlandi") + "\n" + row.GorevAdi);
-    AnalyticsManager::LogEventWithParams(
-        "quest_completed", {{"quest_id", static_cast<int64_t>(row.GorevID)}, {"quest_name", row.GorevAdi}});
-    if (paid) combat_hooks::OnQuestComplete(row.GorevAdi, gold, experience);
-    if (quests) quests->gorevTamamlandiYazCrCalissinMi = true;
-
-    int tracked = 0;
-    if (stepClosed) {
-        std::vector<DTOGorev> inProgress = EntityGorev::OkuInProgressGorevler();
-        if (!inProgress.empty()) tracked = inProgress.front().GorevID;
-        else combat_hooks::ClearQuestWindow();
-        if (quests) quests->yardimciListOkuInProgress = std::move(inProgress);
-    } else {
-        tracked = row.GorevID + 1;
-    }
-    std::string scene = engine::SceneManager::GetActiveScene().name;
-    if (scene == "Realm1") engine::PlainStore::SetInt("TrackedQuestID", tracked);
-    else if (scene == "Realm2") engine::PlainStore::SetInt("TrackedQuestID_2", tracked);
-    if (GorevGunlukEkraniKontrol* journal = GorevGunlukEkraniKontrol::Instance.Get()) journal->trackedQuestID = tracked;
-    if (quests) quests->trackedQuestID = tracked;
-    if (engine::Object* arrow = hub ? hub->GorevOkuHakiki.Get() : nullptr)
-        if (auto* r = arrow->GetComponent<engine::MeshRenderer>()) r->SetEnabled(true);
-
-    if (quests) {
-        quests->yardimciListOkuInProgress = EntityGorev::OkuInProgressGorevler();
-        quests->yardimciListOkuGorevGorevIDIle = EntityGorev::OkuGorevGorevIDIle(quests->trackedQuestID);
-        if (!quests->cachelerGuncellensinMi) quests->cacheGuncelleCoroutineCalissinMi = true;
-    }
-    if (engine::Object* beacon = hub ? hub->HolyShine.Get() : nullptr)
-        if (auto* m = beacon->GetComponent<MapMarker2>()) m->markerGizlensinMi = true;
-    ParkQuestBeacon();
 }
 
 // ---------------------------------------------------------------- displays

@@ -79,13 +79,6 @@ void CallIfRegistered(engine::Component* target, const char* method) {
     if (type && type->FindMethod(method)) engine::TypeRegistry::Call(*target, method);
 }
 
-void MoveCompanion(Yoldas& companion, const Vector3& to) {
-    engine::NavMeshAgent* agent = companion.GetComponent<engine::NavMeshAgent>();
-    const bool wasOn = agent && agent->enabled();
-    if (wasOn) agent->SetEnabled(false);
-    companion.transform().SetPosition(to);
-    if (wasOn) agent->SetEnabled(true);
-}
 }  // namespace
 
 // ---- death ----
@@ -333,31 +326,10 @@ void OyuncuUI::PlaceCompanionsBeside(bool dungeonLayout) {
         Yoldas* companion = slot.Get();
         if (!companion || !companion->oyuncuylaBirlikteMi) continue;
         const int id = companion->yoldasID;
-        Vector3 offset{0.f};
-        if (dungeonLayout) {
-            offset = {id % 2 == 1 ? 2.f : -2.f, 0.f, id >= 3 ? 2.f : 0.f};
-        } else {
-            switch (id) {
-                case 1:
-                    offset = {2.5f, 0.f, 0.f};
-                    break;
-                case 2:
-                    offset = {-1.5f, 0.f, 3.f};
-                    break;
-                case 3:
-                    offset = {0.f, 0.f, 2.5f};
-                    break;
-                case 4:
-                    offset = {-2.5f, 0.f, 0.f};
-                    break;
-                case 5:
-                    offset = {2.5f, 0.f, 1.5f};
-                    break;
-                default:
-                    continue;
-            }
-        }
-        MoveCompanion(*companion, hero + offset);
+        Vector3 offset =
+            dungeonLayout ? Vector3(id % 2 == 1 ? 2.f : -2.f, 0.f, id >= 3 ? 2.f : 0.f) : Yoldas::SlotOffset(id);
+        if (!dungeonLayout && offset == Vector3(0.f)) continue;
+        companion->MoveTo(hero + offset);
     }
 }
 

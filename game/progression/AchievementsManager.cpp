@@ -34,6 +34,7 @@ AchievementsManager* AchievementsManager::Find() {
 void AchievementsManager::Awake() {
     if (!Instance) Instance = this;
     travelAchiSeviyesi = engine::ProgressStore::GetInt("TravelAchiSeviyesi", 0);
+    gorevAchiSeviyesi = engine::ProgressStore::GetInt("GorevAchiSeviyesi", 0);
     kirilanKutuMiktari = engine::ProgressStore::GetInt("KirilanKutuMiktari", 0);
     kirilabilirKutuAchiSeviyesi = engine::ProgressStore::GetInt("KirilabilirKutuAchiSeviyesi", 0);
     size_t kinds = defeatAchiKeyleri.size();

@@ -22,6 +22,7 @@ public:
 
     int travelAchiSeviyesi = 0;                   // 0..5, loaded from "TravelAchiSeviyesi"
     std::vector<int> travelAchiGerekliMiktarlar;  // distance thresholds in tens of units, one per level
+    int gorevAchiSeviyesi = 0;  // the quest rank reached ("GorevAchiSeviyesi")
     int suAndaGosterilenAchiSayfaIndexi = 0;      // the page the earned toast refers to (4: travel)
     engine::Ref<engine::Text> AchiKazanildiUyari;  // the earned-toast label
 

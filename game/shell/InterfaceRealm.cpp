@@ -47,6 +47,7 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Field("gorevTamamlandiYazisi", &InterfaceRealm::gorevTamamlandiYazisi)
         .Field("DusmanKesildiText", &InterfaceRealm::DusmanKesildiText)
         .Field("GorevAdiText", &InterfaceRealm::GorevAdiText)
+        .Field("GorevKisaAciklamaText", &InterfaceRealm::GorevKisaAciklamaText)
         .Field("GorevPenceresi", &InterfaceRealm::GorevPenceresi)
         .Field("YoldasEtkilesimButonu", &InterfaceRealm::YoldasEtkilesimButonu)
         .Field("YoldasPanel", &InterfaceRealm::YoldasPanel)

@@ -47,7 +47,7 @@ public:
 
     // Quest HUD.
     engine::Ref<engine::Text> OkGoster, GorevVereneDonText, gorevAlindiYazisiText, gorevTamamlandiYazisi,
-        DusmanKesildiText, GorevAdiText;
+        DusmanKesildiText, GorevAdiText, GorevKisaAciklamaText;
     engine::Ref<engine::Object> GorevPenceresi;
     engine::Ref<engine::Image> YoldasEtkilesimButonu;
     engine::Ref<engine::Object> YoldasPanel;

@@ -1,19 +1,45 @@
 #pragma once
-// A minimap marker. What is here is what the enemies set on theirs: shown or hidden, shown on the
-// big dungeon map, visible from everywhere, its picture, colour and size. Drawing the markers on
-// the map belongs to the map code.
+// A radar marker, on the object it marks or on a child made for it: enemies, quest givers, quest
+// objects, the quest beacon and portals. At start it makes its icon inside the minimap's marker
+// group; every frame it asks the single MapCanvasController2 to place the icon by the object's
+// direction and horizontal distance. Without a minimap the object carrying the marker goes, so put
+// a marker on a child of anything that must stay.
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Image.h"
 
 class MapMarker2 : public engine::Component {
     ENGINE_COMPONENT(MapMarker2)
 public:
-    bool isActive = true;
+    engine::Ref<engine::Object> MiniMap;  // the object tagged "MiniMap", looked up at start
+    bool herYerdenGorunsunMu = false;     // never hidden for distance: pinned to the rim when far
+    bool markerGizlensinMi = false;       // the icon's image is off (it is still placed)
+    bool gorevVerenMi = false;            // a giver's marker: shown only while its sign reads "!"
     bool dungeonBuyukHaritadaGorunsunMu = false;
-    bool herYerdenGorunsunMu = false;
-    bool markerGizlensinMi = false;
     engine::Texture2DPtr markerSprite;  // a run-time picture; none until one is given
+    std::string markerSpriteName;       // an authored sprite, by name
     engine::Color markerColor{1.f, 1.f, 1.f, 1.f};
-    float markerSize = 10.f;
+    float markerSize = 20.f;
+    bool isActive = true;
+    bool alwaysOnTop = false;
+    engine::Ref<engine::Image> markerImage;
+    engine::Ref<engine::Image> image;
+
+    engine::Image* MarkerImage() const { return markerImage.Get(); }
+    void show();
+    void hide();
+    bool isVisible() const;
+    engine::Vector3 getPosition() const;
+    void setLocalPos(float x, float y, float z);
+    void setOpacity(float opacity);
+
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
