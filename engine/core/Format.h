@@ -1,7 +1,8 @@
 #pragma once
-// Number texts as the interface shows them.
+// Number texts as the interface shows them, and the splitting of field texts.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine::Format {
 // 1234567 -> "1.234.567"
@@ -10,4 +11,6 @@ std::string Thousands(int64_t value);
 std::string Fixed(double value, int decimals);
 // Shortest text that reads back as the same float ("1.5", "0.1", "3").
 std::string Float(float value);
+// The fields between separators, empty ones kept: Split("a||b", '|') == {"a", "", "b"}; "" gives {""}.
+std::vector<std::string> Split(const std::string& text, char separator);
 }  // namespace engine::Format

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Register.h"
+#include "engine/core/Format.h"
 #include "engine/core/Instance.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 #include "game/shell/VyLocalization.h"
+#include "game/shell/YardimciOperasyonlar.h"
 
 ENGINE_REGISTER(GorevGunlukEkraniKontrol) {
     t.Field("Oyuncu", &GorevGunlukEkraniKontrol::Oyuncu)
@@ -35,31 +37,13 @@ namespace {
 
 const char* kRowTag = "GorevAciklamaButon";
 
-const char* TrackedKeyOf(const std::string& realm) {
+}  // namespace
+
+const char* GorevGunlukEkraniKontrol::TrackedKeyOf(const std::string& realm) {
     if (realm == "Realm1") return "TrackedQuestID";
     if (realm == "Realm2") return "TrackedQuestID_2";
     return "";
 }
-
-std::vector<std::string> SplitBar(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find('|', start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
-
-void Place(engine::Object* panel, bool shown) {
-    if (!panel) return;
-    panel->transform().SetLocalPosition(shown ? engine::Vector3(0.f) : engine::Vector3(0.f, 4000.f, 0.f));
-    panel->SetActive(shown);
-}
-
-}  // namespace
 
 void GorevGunlukEkraniKontrol::Awake() {
     if (!engine::ClaimInstance(Instance, this)) return;
@@ -68,6 +52,17 @@ void GorevGunlukEkraniKontrol::Awake() {
 void GorevGunlukEkraniKontrol::OnDestroy() { engine::ReleaseInstance(Instance, this); }
 
 void GorevGunlukEkraniKontrol::Start() { StartCoroutine(Baslangic()); }
+
+void GorevGunlukEkraniKontrol::OnEnable() {
+    _sceneListener = engine::SceneManager::sceneLoaded.Add(this, &GorevGunlukEkraniKontrol::OnSceneLoaded);
+}
+
+void GorevGunlukEkraniKontrol::OnDisable() { engine::SceneManager::sceneLoaded.Remove(_sceneListener); }
+
+// The journal lives with the HUD across scene loads: each realm's tracked quest is read again.
+void GorevGunlukEkraniKontrol::OnSceneLoaded(const engine::Scene&, engine::LoadSceneMode) {
+    StartCoroutine(Baslangic());
+}
 
 engine::Routine GorevGunlukEkraniKontrol::Baslangic() {
     co_await engine::WaitUntil([] { return VeritabaniOnyukleyici::isDatabaseReady; });
@@ -92,8 +87,7 @@ engine::Transform* GorevGunlukEkraniKontrol::RowContainer() const {
 
 void GorevGunlukEkraniKontrol::GorevPanelButonu_OnClick() {
     PlayClip(1);
-    Place(GorevGunlukPanel.Get(), true);
-    Place(GamePanel.Get(), false);
+    YardimciOperasyonlar::GetirGoturUI(GorevGunlukPanel.Get(), GamePanel.Get());
     gorevGunlukPaneliAcikMi = true;
     engine::Time::timeScale = 0.f;
     DinamikButonOlustur();
@@ -237,7 +231,7 @@ void GorevGunlukEkraniKontrol::TrackQuestButton_OnClick() {
         source = row.GorevParametresi1, first = 2;
     else
         return;  // a defeat quest's beacon stays where it is
-    splitString = SplitBar(source);
+    splitString = engine::Format::Split(source, '|');
     splitString.resize(std::max(splitString.size(), first + 3));
     engine::Vector3 p{OyuncuGorevKontrol::ParseFloatSafe(splitString[first]),
                       OyuncuGorevKontrol::ParseFloatSafe(splitString[first + 1]),
@@ -255,8 +249,7 @@ void GorevGunlukEkraniKontrol::SilGorevAciklamaButonlar() {
 void GorevGunlukEkraniKontrol::BtnGorevGunluktenGamePanele_OnClick() {
     PlayClip(0);
     SilGorevAciklamaButonlar();
-    Place(GorevGunlukPanel.Get(), false);
-    Place(GamePanel.Get(), true);
+    YardimciOperasyonlar::GetirGoturUI(GamePanel.Get(), GorevGunlukPanel.Get());
     gorevGunlukPaneliAcikMi = false;
     engine::Time::timeScale = 1.f;
     seciliGorevID = 0;

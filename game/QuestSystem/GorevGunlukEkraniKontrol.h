@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "game/QuestSystem/DTOGorev.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ class GorevGunlukEkraniKontrol : public engine::Component {
     ENGINE_COMPONENT(GorevGunlukEkraniKontrol)
 public:
     static inline engine::Ref<GorevGunlukEkraniKontrol> Instance;
+    // The plain-store key of a realm's tracked quest ("TrackedQuestID", "TrackedQuestID_2"); empty
+    // for a name that is neither realm, whose tracking is kept nowhere.
+    static const char* TrackedKeyOf(const std::string& realm);
 
     engine::Ref<engine::Object> Oyuncu;
     // Child 1 holds the description text as its first child; child 2 is the rows' container.
@@ -55,9 +59,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
+    int _sceneListener = 0;
     engine::Routine Baslangic();
     void PlayClip(int index);
     engine::Transform* RowContainer() const;

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Register.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -43,24 +44,7 @@ ENGINE_REGISTER(OyuncuGorevKontrol) {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find(sep, start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
-
-// The store key of a realm's tracked quest; empty for a name that is neither realm.
-const char* TrackedKeyOf(const std::string& realm) {
-    if (realm == "Realm1") return "TrackedQuestID";
-    if (realm == "Realm2") return "TrackedQuestID_2";
-    return "";
-}
+const char* TrackedKeyOf(const std::string& realm) { return GorevGunlukEkraniKontrol::TrackedKeyOf(realm); }
 
 bool InOpenWorld() {
     const std::string scene = engine::SceneManager::GetActiveScene().name;
@@ -331,7 +315,7 @@ void OyuncuGorevKontrol::Tick() {
         gorevAdi = row.GorevAdi;
         if (!newerTracked) WriteTrackedHudTexts(row);
         if (row.GorevTipi == "goto") {
-            splitString = Split(row.GorevParametresi1, '|');
+            splitString = engine::Format::Split(row.GorevParametresi1, '|');
             splitString.resize(std::max<size_t>(splitString.size(), 3));
             gorevKonumu = {ParseFloatSafe(splitString[0]), ParseFloatSafe(splitString[1]),
                            ParseFloatSafe(splitString[2])};
@@ -345,7 +329,7 @@ void OyuncuGorevKontrol::Tick() {
             if (NPCAdi != row.GorevParametresi1) NPCAdi = row.GorevParametresi1;
             if (openWorld)
                 if (GameManager* hub = GameManager::Instance.Get(); hub && hub->HolyShine) {
-                    std::vector<std::string> p = Split(row.GorevParametresi2, '|');
+                    std::vector<std::string> p = engine::Format::Split(row.GorevParametresi2, '|');
                     p.resize(std::max<size_t>(p.size(), 3));
                     engine::Vector3 point{ParseFloatSafe(p[0]), ParseFloatSafe(p[1]), ParseFloatSafe(p[2])};
                     if (hub->HolyShine->transform().position() != point + engine::Vector3(0.f, 10.f, 0.f))
@@ -371,7 +355,7 @@ bool OyuncuGorevKontrol::TamamlaGorev(OyuncuGorevKontrol* kontrol, OyuncuUI* sta
     GameManager* hub = GameManager::Instance.Get();
 
     // The reward: paid only for a flag of exactly "1"; a tick's completion spends a doubling.
-    std::vector<std::string> reward = Split(row.GorevTamamlandiMesaj, '|');
+    std::vector<std::string> reward = engine::Format::Split(row.GorevTamamlandiMesaj, '|');
     reward.resize(std::max<size_t>(reward.size(), 3));
     const bool paid = reward[0] == "1";
     int gold = paid ? ParseIntSafe(reward[1]) : 0;

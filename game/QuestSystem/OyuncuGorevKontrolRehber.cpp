@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -38,21 +39,9 @@ namespace {
 
 using engine::Vector3;
 
-std::vector<std::string> SplitBar(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find('|', start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
-
 // Fields a, a+1, a+2 of a "|" text as a point (0 where unreadable).
 Vector3 PointOf(const std::string& text, size_t a) {
-    std::vector<std::string> f = SplitBar(text);
+    std::vector<std::string> f = engine::Format::Split(text, '|');
     f.resize(std::max(f.size(), a + 3));
     return {OyuncuGorevKontrol::ParseFloatSafe(f[a]), OyuncuGorevKontrol::ParseFloatSafe(f[a + 1]),
             OyuncuGorevKontrol::ParseFloatSafe(f[a + 2])};
@@ -190,7 +179,7 @@ void OyuncuGorevKontrol::WriteTrackedHudTexts(const DTOGorev& row) {
     if ((journal && !journal->trackedNewQuestID.empty()) || row.GorevID != tracked) return;
     SetTitle("-" + row.GorevAdi + "-");
     if (row.GorevTipi == "defeat" || row.GorevTipi == "collect") {
-        std::vector<std::string> p = SplitBar(row.GorevParametresi2);
+        std::vector<std::string> p = engine::Format::Split(row.GorevParametresi2, '|');
         p.resize(std::max<size_t>(p.size(), 2));
         SetDescription(row.GorevKisaAciklama + " " + p[0] + "-" + p[1]);
     } else {
@@ -284,11 +273,12 @@ engine::Routine OyuncuGorevKontrol::TrackClosestObjective(DTOGorev quest, std::s
                 if ((sp->goreveHasSpawnerMi && sp->aitOlduguGorevID == quest.GorevID) || Contains(key, sp->mobTipi))
                     offerSpawner(sp->gameObject());
             }
-            if (!bestSpawner && SplitBar(quest.GorevParametresi2).size() >= 5)
+            if (!bestSpawner && engine::Format::Split(quest.GorevParametresi2, '|').size() >= 5)
                 fallback = PointOf(quest.GorevParametresi2, 2);
         } else if (type == "collect") {
             // The collectable spawners of the quest world come with it; until then the row's point.
-            if (SplitBar(quest.GorevParametresi1).size() >= 5) fallback = PointOf(quest.GorevParametresi1, 2);
+            if (engine::Format::Split(quest.GorevParametresi1, '|').size() >= 5)
+                fallback = PointOf(quest.GorevParametresi1, 2);
         }
         if (bestSpawner) fallback = bestSpawner->transform().position();
 

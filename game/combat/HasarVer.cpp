@@ -8,6 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Register.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -74,17 +75,6 @@ namespace {
 
 using combat_hooks::EndlessRunActive;
 using combat_hooks::InDungeon;
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return out;
-        start = at + 1;
-    }
-}
 
 bool ParseInt(const std::string& s, int& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -475,7 +465,7 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
         return;
     }
     for (const DTOGorev& row : rows) {
-        std::vector<std::string> fields = Split(row.GorevParametresi2, '|');
+        std::vector<std::string> fields = engine::Format::Split(row.GorevParametresi2, '|');
         fields.resize(std::max<size_t>(fields.size(), 7));
         try {
             AdvanceDefeatQuest(row, fields);

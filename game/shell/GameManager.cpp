@@ -627,7 +627,7 @@ engine::Routine GameManager::HideRewardMessageAfter(float seconds) {
 
 void GameManager::KontrolEtDoubleQuestRewardCiksinMi() {
     engine::Object* offer = PnlDoubleQuestReward.Get();
-    if (!offer || ArdArdaTamamlananGorevSayisi <= 2 || offer->activeSelf()) return;
+    if (!offer || ArdArdaTamamlananGorevSayisi <= 1 || offer->activeSelf()) return;
     if (!AdsManager::IsAdAvailable()) return;
     offer->SetActive(true);
     SetActive(TxtQuestRewardDoubled, false);

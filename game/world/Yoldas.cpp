@@ -25,6 +25,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/VyLocalization.h"
+#include "game/shell/YardimciOperasyonlar.h"
 
 ENGINE_REGISTER(Yoldas) {
     t.Field("YoldasCanBari", &Yoldas::YoldasCanBari)
@@ -68,12 +69,6 @@ namespace {
 using engine::Vector3;
 
 float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-void Place(engine::Object* panel, bool centred) {
-    if (!panel) return;
-    panel->transform().SetLocalPosition(centred ? Vector3(0.f) : Vector3(0.f, 4000.f, 0.f));
-    panel->SetActive(centred);
-}
 
 }  // namespace
 
@@ -600,8 +595,7 @@ void Yoldas::BtnYoldasEtkilesim() {
     }
     ShowOption(OyuncudanYoldasaText_1, true);
     ShowOption(OyuncudanYoldasaText_2, false);
-    Place(GamePanel.Get(), false);
-    Place(YoldasPanel.Get(), true);
+    YardimciOperasyonlar::GetirGoturUI(YoldasPanel.Get(), GamePanel.Get());
     yoldasDiyalogAktifMi = true;
 }
 
@@ -653,8 +647,7 @@ void Yoldas::BtnOyuncudanYoldasa_2_OnClick() {
 
 void Yoldas::BtnYoldasGoodbye_OnClick() {
     if (oyuncuylaBirlikteMi || oldumu || !yoldasDiyalogAktifMi) return;
-    Place(GamePanel.Get(), true);
-    Place(YoldasPanel.Get(), false);
+    YardimciOperasyonlar::GetirGoturUI(GamePanel.Get(), YoldasPanel.Get());
     yoldasDiyalogAktifMi = false;
     const bool paid = tekrarKiralanabilirMi ? odemeYapildiMiRespawn : hicOdemeYapildiMi;
     if (!paid) return;

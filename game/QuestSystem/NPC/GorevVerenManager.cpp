@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Register.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -46,18 +47,6 @@ ENGINE_REGISTER(GorevVerenManager) {
 namespace {
 
 const char* kButtonTag = "GorevAciklamaButon";
-
-std::vector<std::string> SplitBar(const std::string& s) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find('|', start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return out;
-}
 
 engine::TextMesh* SignOf(const engine::Object* giver, int child) {
     const engine::Transform& t = giver->transform();
@@ -397,7 +386,7 @@ void GorevVerenManager::gorevAciklamaButon_onClick(int gorevID, const std::strin
     ShowPanel(gorevVerenAciklamaMiniPanel.Get(), gorevPanel.Get());
     SetDescriptionText(gorevVerenAciklama);
     if (turnIn) {
-        splitString = SplitBar(row.GorevTamamlandiMesaj);
+        splitString = engine::Format::Split(row.GorevTamamlandiMesaj, '|');
         if (!row.GorevTamamlandiMesaj.empty() && splitString[0] == "1") {
             splitString.resize(std::max<size_t>(splitString.size(), 3));
             EnableText(GorevOduluText, true);

@@ -168,6 +168,9 @@ TEST_F(Objects, NumberFormatting) {
     EXPECT_EQ(Format::Fixed(1.0 / 3, 3), "0.333");
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
     EXPECT_EQ(Mathf::RoundToInt(-1.5f), -2);
+    EXPECT_EQ(Format::Split("5|0||-760", '|'), (std::vector<std::string>{"5", "0", "", "-760"}));
+    EXPECT_EQ(Format::Split("", '|'), (std::vector<std::string>{""}));
+    EXPECT_EQ(Format::Split("a|", '|'), (std::vector<std::string>{"a", ""}));
 }
 
 TEST_F(Objects, ClockCanBeSetAndAdvanced) {

@@ -198,4 +198,19 @@ TEST_F(RewardedVideoTest, AStreakOfQuestsOffersTheDoubledRewardForAnAd) {
     }
 }
 
+// The offer follows one threshold wherever it is asked: more than one quest completed in a row.
+TEST_F(RewardedVideoTest, TheDoubledRewardIsOfferedFromTheSecondQuestInARow) {
+    ConsentGivenBefore();
+    PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 0);
+    EnterRealm();
+    ASSERT_TRUE(RunUntil([] { return AdsManager::IsAdAvailable(); }, 5));
+    engine::Object* offer = hub()->PnlDoubleQuestReward.Get();
+    for (int inARow : {0, 1, 2}) {
+        offer->SetActive(false);
+        hub()->ArdArdaTamamlananGorevSayisi = inARow;
+        hub()->KontrolEtDoubleQuestRewardCiksinMi();
+        EXPECT_EQ(offer->activeSelf(), inARow > 1) << inARow << " in a row";
+    }
+}
+
 }  // namespace
