@@ -43,25 +43,6 @@ void M::BtnZipla_OnClick() {
 
 // ---- companion call ----
 
-namespace {
-// Where each companion lands around the hero, by companion id (world axes, the hero's height).
-Vector3 CompanionOffset(int id) {
-    switch (id) {
-        case 1:
-            return {2.5f, 0.f, 0.f};
-        case 2:
-            return {-1.5f, 0.f, 3.f};
-        case 3:
-            return {0.f, 0.f, 2.5f};
-        case 4:
-            return {-2.5f, 0.f, 0.f};
-        case 5:
-            return {2.5f, 0.f, 1.5f};
-        default:
-            return {0.f, 0.f, 0.f};
-    }
-}
-}  // namespace
 
 void M::BtnYoldasCagir_OnClick() {
     InterfaceRealm* hud = InterfaceRealm::Instance.Get();
@@ -80,10 +61,7 @@ void M::BtnYoldasCagir_OnClick() {
     for (const auto& slot : yoldaslar) {
         Yoldas* y = slot.Get();
         if (!y || !y->oyuncuylaBirlikteMi || y->yoldasID < 1 || y->yoldasID > 5) continue;
-        engine::NavMeshAgent* agent = y->GetComponent<engine::NavMeshAgent>();
-        if (agent) agent->SetEnabled(false);
-        y->transform().SetPosition(here + CompanionOffset(y->yoldasID));
-        if (agent) agent->SetEnabled(true);
+        y->MoveTo(here + Yoldas::SlotOffset(y->yoldasID));
     }
     if (hud)
         if (engine::AudioSource* source = hud->GetComponent<engine::AudioSource>()) {
