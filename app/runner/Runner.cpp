@@ -141,6 +141,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     RegisterQuestDump();
     RegisterAudioDump();
     RegisterDungeonDump();
+    RegisterTalentDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

@@ -49,6 +49,8 @@ void RegisterQuestDump();
 void RegisterAudioDump();
 // The "dungeon" section: the built floor, its doors and the map camera (DungeonDump.cpp).
 void RegisterDungeonDump();
+// The talents section (TalentDump.cpp).
+void RegisterTalentDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

@@ -33,7 +33,8 @@ std::string Fixed(double value, int decimals) {
     std::string s = buf;
     if (s == "-0" || s.rfind("-0.", 0) == 0) {
         bool allZero = true;
-        for (char c : s) if (c >= '1' && c <= '9') allZero = false;
+        for (char c : s)
+            if (c >= '1' && c <= '9') allZero = false;
         if (allZero) s.erase(0, 1);
     }
     return s;
@@ -57,6 +58,16 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         if (at == std::string::npos) return out;
         start = at + 1;
     }
+}
+
+std::string Indexed(std::string format, std::initializer_list<std::string> args) {
+    int i = 0;
+    for (const std::string& arg : args) {
+        const std::string mark = "{" + std::to_string(i++) + "}";
+        for (size_t at = format.find(mark); at != std::string::npos; at = format.find(mark, at + arg.size()))
+            format.replace(at, mark.size(), arg);
+    }
+    return format;
 }
 
 }  // namespace engine::Format

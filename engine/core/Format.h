@@ -1,6 +1,7 @@
 #pragma once
 // Number texts as the interface shows them, and the splitting of field texts.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,4 +14,6 @@ std::string Fixed(double value, int decimals);
 std::string Float(float value);
 // The fields between separators, empty ones kept: Split("a||b", '|') == {"a", "", "b"}; "" gives {""}.
 std::vector<std::string> Split(const std::string& text, char separator);
+// Fills "{0}", "{1}", ... with the given texts (every occurrence; marks without a text stay).
+std::string Indexed(std::string format, std::initializer_list<std::string> args);
 }  // namespace engine::Format

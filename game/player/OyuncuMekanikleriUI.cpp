@@ -37,6 +37,7 @@ using engine::Vector3;
 
 ENGINE_REGISTER(OyuncuMekanikleriUI) {
     t.Field("maxForwardSpeed", &OyuncuMekanikleriUI::maxForwardSpeed)
+        .Field("skillPowerlar", &OyuncuMekanikleriUI::skillPowerlar)
         .Field("currentDonmeHizi", &OyuncuMekanikleriUI::currentDonmeHizi)
         .Field("baseCriticalChance", &OyuncuMekanikleriUI::baseCriticalChance)
         .Field("criticalDamageMultiplier", &OyuncuMekanikleriUI::criticalDamageMultiplier)

@@ -143,6 +143,12 @@ public:
     float cdHeal = 5.f, cdYildirim = 8.f, cdFireFissure = 10.f, cdMeteor = 15.f, cdFirePhoenix = 6.f, cdFireSword = 8.f,
           cdMagicShield = 10.f, cdBuyuluKanat = 60.f;
     float cdBuyuluKanatAzami = 60.f;  // the wings restart with this; the spell book sets it by level
+    // The talents' cooldown reduction: every cooldown restarts at its fixed length times this.
+    float cooldownScale = 1.f;
+    // Sets the scale; the spells that are not cooling down take their scaled length at once.
+    void SetCooldownScale(float scale);
+    // Spell powers as the talents boost them, by spell (0 heal ... 5 fire phoenix; content).
+    std::vector<float> skillPowerlar;
     // Fill images over the spell buttons and the seconds under them, in slot order (content).
     std::vector<engine::Ref<engine::Image>> cdPerdeleri;
     std::vector<engine::Ref<engine::Text>> cdler;

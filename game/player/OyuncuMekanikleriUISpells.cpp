@@ -537,8 +537,16 @@ void M::TickCooldown(int slot, float dt) {
     SetObjectActive(seconds, false);
     SetObjectActive(overlay, false);
     this->*s.flag = false;
-    counter = s.restartField ? this->*s.restartField : s.restart;
+    counter = (s.restartField ? this->*s.restartField : s.restart) * cooldownScale;
     if (slot == kStormSlot) Log::Info("[ThunderStorm] Cooldown bitti - Skill tekrar kullanılabilir");
+}
+
+void M::SetCooldownScale(float scale) {
+    if (!(scale > 0.f) || scale == cooldownScale) return;
+    // The waiting lengths of the spells at rest follow the new scale from the one they were set with.
+    for (const Slot& s : kSlots)
+        if (s.flag && !(this->*s.flag)) this->*s.counter *= scale / cooldownScale;
+    cooldownScale = scale;
 }
 
 void M::UpdateThunderstormCooldownUI() {

@@ -35,9 +35,9 @@ void ReadResource(const std::string& languageName, std::unordered_map<std::strin
 
 const std::vector<std::string>& VyLocalization::SupportedLanguages() {
     static const std::vector<std::string> names = {
-        "ENGLISH", "TURKISH",    "GERMAN", "FRENCH",  "SPANISH",   "ITALIAN", "PORTUGUESE", "RUSSIAN",
-        "CHINESE", "JAPANESE",   "KOREAN", "ARABIC",  "HINDI",     "INDONESIAN", "POLISH",  "UKRAINIAN",
-        "CZECH",   "SWEDISH",    "DANISH", "NORWEGIAN", "FILIPINO", "URDU",    "THAI",       "VIETNAMESE"};
+        "ENGLISH", "TURKISH",  "GERMAN", "FRENCH",    "SPANISH",  "ITALIAN",    "PORTUGUESE", "RUSSIAN",
+        "CHINESE", "JAPANESE", "KOREAN", "ARABIC",    "HINDI",    "INDONESIAN", "POLISH",     "UKRAINIAN",
+        "CZECH",   "SWEDISH",  "DANISH", "NORWEGIAN", "FILIPINO", "URDU",       "THAI",       "VIETNAMESE"};
     return names;
 }
 
@@ -161,3 +161,8 @@ VyLocalization::LanguageProperty& VyLocalization::LanguageProperty::operator=(co
 }
 
 VyLocalization::LanguageProperty::operator const std::string&() const { return S().language; }
+
+std::string VyLocalization::GetOr(std::string_view key, std::string_view fallback) {
+    std::string text = Get(key);
+    return text == key ? std::string(fallback) : text;
+}

@@ -51,11 +51,8 @@ public:
     static std::string Get(std::string_view key);
     static std::string Get(const char* key) { return Get(key ? std::string_view(key) : std::string_view()); }
     static std::string Get(const std::string& key) { return Get(std::string_view(key)); }
-    // The key's text, or `fallback` when the table has no text for it.
-    static std::string GetOr(const char* key, const char* fallback) {
-        std::string text = Get(key);
-        return text == key ? std::string(fallback) : text;
-    }
+    // The text of the key, or the fallback when the key has none (Get gives the key back).
+    static std::string GetOr(std::string_view key, std::string_view fallback);
     // "Talk to <name>" in English, "<name> ile Konuş" in Turkish, else Get("Talk") + " " + name.
     static std::string GetTalkTo(const std::string& npcName);
     // Loads the table for the current language unless it is loaded.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Register.h"
+#include "engine/core/Format.h"
 #include "engine/core/Instance.h"
 #include "engine/store/Stores.h"
 #include "game/QuestSystem/EntityGorev.h"
@@ -26,19 +27,10 @@ int PlayerLevel() {
 
 }  // namespace
 
-std::string MountManager::Text(const char* key, const char* fallback) {
-    std::string text = VyLocalization::Get(key);
-    return text == key ? std::string(fallback) : text;
-}
+std::string MountManager::Text(const char* key, const char* fallback) { return VyLocalization::GetOr(key, fallback); }
 
 std::string MountManager::Fill(std::string format, std::initializer_list<std::string> args) {
-    int i = 0;
-    for (const std::string& arg : args) {
-        const std::string mark = "{" + std::to_string(i++) + "}";
-        for (size_t at = format.find(mark); at != std::string::npos; at = format.find(mark, at + arg.size()))
-            format.replace(at, mark.size(), arg);
-    }
-    return format;
+    return engine::Format::Indexed(std::move(format), args);
 }
 
 void MountManager::Awake() {

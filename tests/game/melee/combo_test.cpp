@@ -9,6 +9,7 @@
 #include "game/player/OyuncuUI.h"
 #include "game/spells/StatEkraniKontrol.h"
 #include "game/TalentSystem/TalentManager.h"
+#include "tests/support/Talents.h"
 #include "tests/game/melee/MeleeWorld.h"
 
 using namespace engine;
@@ -34,7 +35,8 @@ protected:
     }
     // Runs until the step's normalized time reaches `at`.
     void RunIntoStep(const Hero& h, float at) {
-        for (int i = 0; i < 600 && h.animator->GetCurrentAnimatorStateInfo(0).normalizedTime < at; ++i) TestWorld::Step();
+        for (int i = 0; i < 600 && h.animator->GetCurrentAnimatorStateInfo(0).normalizedTime < at; ++i)
+            TestWorld::Step();
     }
 };
 
@@ -241,7 +243,8 @@ TEST_F(ComboTest, EndEventsThatFindTheirWorkUndoneClearAndSayWhy) {
     h.actions->saldiriYapiliyorMu = h.actions->dorduncuSaldiriYapiliyorMu = h.actions->komboGecisiVarMi = true;
     h.actions->slashEffect_4_Tetiklendi = true;
     h.actions->OnSaldiri4AnimationEnd();
-    EXPECT_TRUE(Log::Contains("[Animation Event] HATA: komboGecisiVarMi = true ama ilkSaldiriYapilsinMi = false! Zorla temizleniyor..."));
+    EXPECT_TRUE(Log::Contains(
+        "[Animation Event] HATA: komboGecisiVarMi = true ama ilkSaldiriYapilsinMi = false! Zorla temizleniyor..."));
     EXPECT_FALSE(h.actions->saldiriYapiliyorMu || h.actions->komboGecisiVarMi || h.actions->slashEffect_4_Tetiklendi);
     EXPECT_EQ(h.actions->lastSetTrigger, h.actions->triggerToIdle);
 
@@ -249,7 +252,8 @@ TEST_F(ComboTest, EndEventsThatFindTheirWorkUndoneClearAndSayWhy) {
     h.actions->castAnimasyonuOynuyorMu = h.actions->ozelSaldiri_2_YapiliyorMu = true;
     h.actions->currentActiveSkillName = "ThunderStorm";
     h.actions->OnCastAnimationEnd();
-    EXPECT_TRUE(Log::Contains("[OnCastAnimationEnd] ThunderStorm için CAST fallback kullanıldı ve bitti. Efekt zorla tetikleniyor."));
+    EXPECT_TRUE(Log::Contains(
+        "[OnCastAnimationEnd] ThunderStorm için CAST fallback kullanıldı ve bitti. Efekt zorla tetikleniyor."));
     EXPECT_FALSE(h.actions->castAnimasyonuOynuyorMu || h.actions->ozelSaldiri_2_YapiliyorMu);
     EXPECT_TRUE(h.actions->currentActiveSkillName.empty());
 
@@ -270,7 +274,7 @@ TEST_F(CriticalTest, ChanceAndMultiplierFromTheirSources) {
     struct Case {
         const char* name;
         float base, stored;
-        int chanceLevel, damageLevel;  // 0: no stat screen
+        int chanceLevel, damageLevel;      // 0: no stat screen
         float talentChance, talentDamage;  // < 0: no talent manager
         float chance, multiplier;
     };
@@ -293,8 +297,8 @@ TEST_F(CriticalTest, ChanceAndMultiplierFromTheirSources) {
         }
         if (c.talentChance >= 0.f) {
             auto* talents = Object::Create("Talents")->AddComponent<TalentManager>();
-            talents->totalStatBonuses[static_cast<size_t>(StatType::CriticalChance)] = c.talentChance;
-            talents->totalStatBonuses[static_cast<size_t>(StatType::CriticalDamage)] = c.talentDamage;
+            testing_support::GiveTalentBonus(*talents, StatType::CriticalChance, c.talentChance);
+            testing_support::GiveTalentBonus(*talents, StatType::CriticalDamage, c.talentDamage);
         }
         TestWorld::Step();
         h.actions->baseCriticalChance = c.base;

@@ -10,6 +10,7 @@
 #include "game/player/SilahSesEfektiKontrol.h"
 #include "game/Inventory/Inventory.h"
 #include "game/TalentSystem/TalentManager.h"
+#include "tests/support/Talents.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/VFXPool.h"
 #include "game/spells/StatEkraniKontrol.h"
@@ -91,7 +92,7 @@ TEST_F(StrikeTest, DamageGrowsWithTheAttackStatAndTalents) {
     stats->saldiriHasariLeveli = 5;
     gm->statEkraniKontrol = engine::Ref<StatEkraniKontrol>(stats);  // the damage reads the hub's stat screen
     auto* talents = Object::Create("Talents")->AddComponent<TalentManager>();
-    talents->totalStatBonuses[static_cast<size_t>(StatType::AttackDamage)] = 3.f;
+    testing_support::GiveTalentBonus(*talents, StatType::AttackDamage, 3.f);
     Enemy e = MakeEnemy(At(0.f, 1.5f));
     Ready({&e});
     ASSERT_EQ(GameManager::Instance.Get(), gm);
