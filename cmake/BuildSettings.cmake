@@ -11,6 +11,17 @@ set(ASHGROVE_QUEST_SAVE_KEY "AshgroveDevQuestSave-Key-32chars" CACHE STRING
 set(ASHGROVE_QUEST_SAVE_IV "AshgroveDevIV-16" CACHE STRING
     "Initialisation vector of the quest save file's cipher (16 ASCII characters)")
 
+set(ASHGROVE_CLOUD_SAVE_KEY "AshgroveDevCloudSave-Key-32chars" CACHE STRING
+    "AES-256 key of the cloud save record (32 ASCII characters; the same on every device)")
+set(ASHGROVE_CLOUD_SAVE_IV "AshgroveCloudIV1" CACHE STRING
+    "Initialisation vector of the cloud save record's cipher (16 ASCII characters)")
+set(ASHGROVE_CLOUD_URL "http://127.0.0.1:8787" CACHE STRING
+    "Address of the cloud save service (https off loopback; ASHGROVE_CLOUD_URL in the environment wins)")
+set(ASHGROVE_CLOUD_APP_ID "ashgrove" CACHE STRING "Application id the game presents to the cloud save service")
+set(ASHGROVE_CLOUD_APP_SECRET "ashgrove-dev-secret" CACHE STRING
+    "Application secret the game presents to the cloud save service")
+set(ASHGROVE_CLOUD_CLIENT_NAME "ashgrove-client" CACHE STRING "The cloud client's fixed instance name")
+
 function(ashgrove_check_setting name length)
   set(value "${${name}}")
   if(NOT value MATCHES "^[ -~]*$" OR value MATCHES "[\"\\\\]")
@@ -23,6 +34,12 @@ function(ashgrove_check_setting name length)
 endfunction()
 ashgrove_check_setting(ASHGROVE_QUEST_SAVE_KEY 32)
 ashgrove_check_setting(ASHGROVE_QUEST_SAVE_IV 16)
+ashgrove_check_setting(ASHGROVE_CLOUD_SAVE_KEY 32)
+ashgrove_check_setting(ASHGROVE_CLOUD_SAVE_IV 16)
+ashgrove_check_setting(ASHGROVE_CLOUD_URL 0)
+ashgrove_check_setting(ASHGROVE_CLOUD_APP_ID 0)
+ashgrove_check_setting(ASHGROVE_CLOUD_APP_SECRET 0)
+ashgrove_check_setting(ASHGROVE_CLOUD_CLIENT_NAME 0)
 
 configure_file(${CMAKE_SOURCE_DIR}/engine/core/BuildSettingsValues.inc.in
                ${CMAKE_BINARY_DIR}/generated/engine/core/BuildSettingsValues.inc @ONLY)

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <openssl/rand.h>
 
 #include <memory>
 #include <mutex>
@@ -207,6 +208,23 @@ std::string Md5Hex(const Bytes& data, bool upperCase) {
 }
 
 std::string Md5Hex(std::string_view text, bool upperCase) { return Md5Hex(ToBytes(text), upperCase); }
+
+std::optional<Bytes> RandomBytes(size_t count) {
+    Bytes out(count);
+    if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1) return std::nullopt;
+    return out;
+}
+
+std::string Hex(const Bytes& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
 
 std::string Base64Encode(const Bytes& data) {
     std::string out;

@@ -36,6 +36,12 @@ std::optional<Bytes> DesCbcDecrypt(const Bytes& cipher, const Bytes& key, const 
 std::optional<Bytes> Pbkdf2HmacSha1(const Bytes& password, const Bytes& salt, int iterations, size_t length,
                                     std::string* error = nullptr);
 
+// Bytes from the system's cryptographic generator (session secrets, device credentials); none
+// when it cannot give them.
+std::optional<Bytes> RandomBytes(size_t count);
+// Lower-case hexadecimal of bytes.
+std::string Hex(const Bytes& bytes);
+
 // MD5 as 32 hexadecimal digits, lower case unless asked otherwise.
 std::string Md5Hex(const Bytes& data, bool upperCase = false);
 std::string Md5Hex(std::string_view text, bool upperCase = false);
