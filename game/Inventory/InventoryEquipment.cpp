@@ -45,12 +45,6 @@ bool IsRigid(const ItemInfoPtr& definition) {
            authored.isMeshRenderer;
 }
 
-// The talent bonuses come back on top of the new totals, once the talent code offers them.
-template <class T>
-void ApplyTalentBonuses(T& talents) {
-    if constexpr (requires { talents.ApplyTalentBonuses(); }) talents.ApplyTalentBonuses();
-}
-
 void PlayClick() {
     if (InterfaceRealm* hud = InterfaceRealm::Instance.Get()) hud->PlayButtonSound(1);
 }
@@ -103,7 +97,8 @@ void Inventory::WearLoadedItems() {
         PutOnCharacter(worn);
     }
     UpdateStatTexts();
-    if (TalentManager* talents = TalentManager::Instance.Get()) ApplyTalentBonuses(*talents);
+    // The talent bonuses come back on top of the new totals.
+    if (TalentManager* talents = TalentManager::Instance.Get()) talents->ApplyTalentBonuses();
 }
 
 // ---- wearing ----

@@ -485,6 +485,9 @@ TEST(LocalizationFiles, EnglishHasTheKeysTheGameLooksUp) {
         {"ChooseQuestAbove", {}}, {"KabulEt", {}}, {"Tamamla", {}}, {"DusmanKesildi", {}}, {"Enemy defeated", {}},
         {"DevamEtmekteOlanGorevYok", {}}, {"Gizle", {}}, {"Goster", {}}, {"BaşlangicGorevVerenAciklama", {}},
         {"keyLoot", {}}, {"UI_Warn_InvFull", {}}, {"UI_UnknownItem", {}}, {"UI_TakeAll", {}},
+        {"UI_TalentsTitle_Point", {"{0}"}}, {"UI_TalentsTitle_Points", {"{0}"}}, {"UI_TalentMaxLevel", {}},
+        {"UI_TalentUpgrade", {}}, {"UI_TalentUnlock", {}}, {"UI_Warn_CannotUnlockTalent", {}},
+        {"UI_Warn_NotEnoughTalentPoints", {}}, {"UI_Stat_HealthRegen", {}}, {"UI_Stat_CooldownReduction", {}},
     };
     const auto& en = Language("ENGLISH").entries;
     for (const auto& [key, placeholders] : expected) {
