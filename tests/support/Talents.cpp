@@ -46,6 +46,7 @@ void GiveTalentBonus(TalentManager& manager, StatType stat, float value) {
     TalentNode* node = manager.GetTalentNode(id);
     node->isUnlocked = true;
     node->currentLevel = 1;
+    manager.SaveTalentData();  // so that a later bonus, which reloads the nodes, keeps this one
 }
 
 }  // namespace testing_support

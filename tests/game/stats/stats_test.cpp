@@ -8,6 +8,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/store/Stores.h"
 #include "game/TalentSystem/TalentManager.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/StoredValues.h"
@@ -90,8 +91,11 @@ TEST_F(StatsTest, ExperienceLevelsUpAsOftenAsItSuffices) {
 // held.
 TEST_F(StatsTest, LevelUpAddsExactlyOneTalentPointThroughTheTalentManager) {
     ProgressStore::SetInt("TalentPoint", 4);
-    auto* talents = Object::Create("TalentManager")->AddComponent<TalentManager>();
     Hero h = Make();
+    // The manager mirrors its balance into the hub's stats record.
+    auto* hub = Object::Create("GameManager")->AddComponent<GameManager>();
+    hub->oyuncuUI = engine::Ref<OyuncuUI>(h.stats);
+    auto* talents = Object::Create("TalentManager")->AddComponent<TalentManager>();
     Step();
     h.stats->TecrubeInt = OyuncuUI::GetNextLevelXP(1) + OyuncuUI::GetNextLevelXP(2);
     Step();
