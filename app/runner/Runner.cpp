@@ -142,6 +142,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     RegisterAudioDump();
     RegisterDungeonDump();
     RegisterTalentDump();
+    RegisterCloudDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

@@ -51,6 +51,8 @@ void RegisterAudioDump();
 void RegisterDungeonDump();
 // The talents section (TalentDump.cpp).
 void RegisterTalentDump();
+// The cloud account section (CloudDump.cpp).
+void RegisterCloudDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);
