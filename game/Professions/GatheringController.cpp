@@ -1,5 +1,39 @@
 #include "game/Professions/GatheringController.h"
 
 #include "engine/content/Register.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/Professions/ResourceNode.h"
 
-ENGINE_REGISTER(GatheringController) {}
+ENGINE_REGISTER(GatheringController) {
+    t.Field("interactionKey", &GatheringController::interactionKey)
+        .Field("interactionRange", &GatheringController::interactionRange);
+}
+
+void GatheringController::Update() {
+    ResourceNode* node = currentResourceNode_.Get();
+    if (engine::Input::GetKeyDown(interactionKey) && !isGathering_ && node && node->CanGather()) {
+        isGathering_ = true;
+        node->StartGathering();
+        StartCoroutine(ClearGatheringAfter(node->gatheringTime + 0.5f));
+    }
+
+    const engine::Vector3 here = transform().position();
+    ResourceNode* nearest = nullptr;
+    float nearestDistance = 0.f;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(here, interactionRange)) {
+        ResourceNode* candidate = c->gameObject()->GetComponent<ResourceNode>();
+        if (!candidate || !candidate->CanGather()) continue;
+        const float d = glm::distance(here, c->transform().position());
+        if (!nearest || d < nearestDistance) {
+            nearest = candidate;
+            nearestDistance = d;
+        }
+    }
+    currentResourceNode_ = engine::Ref<ResourceNode>(nearest);
+}
+
+engine::Routine GatheringController::ClearGatheringAfter(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    isGathering_ = false;
+}

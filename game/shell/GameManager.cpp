@@ -24,6 +24,7 @@
 #include "game/Inventory/LootManager.h"
 #include "game/Inventory/EquipmentManager.h"
 #include "game/Professions/CraftingManager.h"
+#include "game/Professions/CraftingUI.h"
 #include "game/Professions/ProfessionManager.h"
 #include "game/player/KameraCevir.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
@@ -41,6 +42,7 @@ ENGINE_REGISTER(GameManager) {
         .Field("inventory", &GameManager::inventory)
         .Field("professionManager", &GameManager::professionManager)
         .Field("craftingManager", &GameManager::craftingManager)
+        .Field("craftingUI", &GameManager::craftingUI)
         .Field("equipmentManager", &GameManager::equipmentManager)
         .Field("statEkraniKontrol", &GameManager::statEkraniKontrol)
         .Field("skillSecmeEkraniKontrol", &GameManager::skillSecmeEkraniKontrol)
@@ -424,6 +426,15 @@ void GameManager::ArtirLevel() {
 }
 
 ProfessionManager* GameManager::GetProfessionManager() const { return professionManager.Get(); }
+
+void GameManager::AddProfessionExperience(ProfessionType professionType, int experience) {
+    if (ProfessionManager* professions = professionManager.Get()) professions->AddExperience(professionType, experience);
+}
+
+bool GameManager::CanCraftItem(ProfessionType professionType, int requiredLevel) const {
+    const ProfessionManager* professions = professionManager.Get();
+    return professions && professions->CanCraft(professionType, requiredLevel);
+}
 
 void GameManager::PlayChestOpenSound() {
     if (chestAudioSource && chestOpenSound) chestAudioSource->PlayOneShot(chestOpenSound);

@@ -18,6 +18,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/services/NetworkStatus.h"
+#include "game/Inventory/ItemInfo.h"
 
 namespace engine {
 class AudioSource;
@@ -27,6 +28,7 @@ class Text;
 
 class AdsManager;
 class CraftingManager;
+class CraftingUI;
 class EquipmentManager;
 class Inventory;
 class InterfaceRealm;
@@ -46,6 +48,7 @@ public:
     engine::Ref<Inventory> inventory;
     engine::Ref<ProfessionManager> professionManager;
     engine::Ref<CraftingManager> craftingManager;
+    engine::Ref<CraftingUI> craftingUI;  // the HUD's crafting panel (content)
     engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book, set by the book itself
     engine::Ref<EquipmentManager> equipmentManager;  // set by the registry itself at creation
     engine::Ref<StatEkraniKontrol> statEkraniKontrol;
@@ -107,6 +110,8 @@ public:
     // Developer aid: one level's worth of experience, not stored.
     void ArtirLevel();
     ProfessionManager* GetProfessionManager() const;
+    void AddProfessionExperience(ProfessionType professionType, int experience);
+    bool CanCraftItem(ProfessionType professionType, int requiredLevel) const;
     void PlayChestOpenSound();
     void PlayChestCloseSound();
 
