@@ -189,8 +189,8 @@ engine::Routine CraftingManager::ReturnUnfinishedCraft() {
         for (const Json& entry : taken) {
             const std::string name = entry.at("item").get<std::string>();
             const int quantity = entry.at("quantity").get<int>();
-            // Only shipped definitions resolve; a stored name never reaches a path.
-            const ItemInfoPtr item = ItemInfo::FindByAssetName(name);
+            // Resolved as the inventory resolves its own record: a stored name never reaches a path.
+            const ItemInfoPtr item = Inventory::FindItemInfoByName(name);
             if (!item || quantity <= 0) continue;
             int notAdded = 0;
             bag->AddItemToInventory(item, false, quantity, &notAdded);
