@@ -19,6 +19,7 @@
 #include "game/Inventory/LockpickMinigameUI.h"
 #include "game/Inventory/Loot.h"
 #include "game/Inventory/TreasureChest.h"
+#include "game/Professions/ProfessionManager.h"
 #include "game/player/OyuncuUI.h"
 #include "game/player/SlashEffectController.h"
 #include "game/player/ProtectCameraFromWallClip.h"
@@ -112,6 +113,15 @@ void DumpPlayer(std::ostream& out) {
             if (item) worn += (worn.empty() ? "" : ", ") + item->name;
         if (!worn.empty()) out << "worn: " << worn << "\n";
     }
+    // Each profession's level and its experience towards the next level, as the professions panel shows them.
+    if (const ProfessionManager* professions = hub->professionManager.Get()) {
+        std::string line;
+        for (const ProfessionData& p : professions->professions)
+            line += fmt::format("{}{} {} ({}/{})", line.empty() ? "" : ", ", p.professionName, p.currentLevel,
+                                p.currentExperience, p.GetTotalExperienceRequiredForCurrentLevel());
+        if (!line.empty()) out << "professions: " << line << "\n";
+    }
+    if (int ores = engine::ProgressStore::GetInt("TotalOresMined", 0); ores != 0) out << "ores mined: " << ores << "\n";
 }
 
 }  // namespace

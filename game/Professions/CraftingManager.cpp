@@ -48,10 +48,15 @@ Inventory* CraftingManager::Bag() {
 
 std::vector<CraftingRecipePtr>& CraftingManager::GetRecipesByProfession(ProfessionType type) {
     switch (type) {
-        case ProfessionType::Blacksmithing: return blacksmithingRecipes;
-        case ProfessionType::Alchemy: return alchemyRecipes;
-        case ProfessionType::Cooking: return cookingRecipes;
-        default: none_.clear(); return none_;
+        case ProfessionType::Blacksmithing:
+            return blacksmithingRecipes;
+        case ProfessionType::Alchemy:
+            return alchemyRecipes;
+        case ProfessionType::Cooking:
+            return cookingRecipes;
+        default:
+            none_.clear();
+            return none_;
     }
 }
 

@@ -23,9 +23,9 @@ void Field(const Json& j, const char* key, T& out, engine::LoadContext& ctx) {
     engine::FieldCodec<T>::Read(j.at(key), out, ctx);
 }
 
-constexpr const char* kMembers[] = {"kind",        "recipeName",   "icon",           "requiredProfession",
-                                    "requiredLevel", "ingredients", "resultItem",     "resultQuantity",
-                                    "experienceGained", "craftingTime"};
+constexpr const char* kMembers[] = {
+    "kind",        "recipeName", "icon",           "requiredProfession", "requiredLevel",
+    "ingredients", "resultItem", "resultQuantity", "experienceGained",   "craftingTime"};
 
 const std::vector<ItemInfoPtr>& Slots(const Inventory* inventory) { return inventory->itemsInTheInventory; }
 

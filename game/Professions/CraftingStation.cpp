@@ -72,10 +72,14 @@ bool CraftingStation::IsCraftingUIOpen() const {
 
 std::string CraftingStation::GetStationDisplayName() const {
     switch (stationType) {
-        case ProfessionType::Blacksmithing: return "Blacksmith Station";
-        case ProfessionType::Alchemy: return "Alchemy Table";
-        case ProfessionType::Cooking: return "Cooking Fire";
-        default: return stationName;
+        case ProfessionType::Blacksmithing:
+            return "Blacksmith Station";
+        case ProfessionType::Alchemy:
+            return "Alchemy Table";
+        case ProfessionType::Cooking:
+            return "Cooking Fire";
+        default:
+            return stationName;
     }
 }
 
@@ -155,5 +159,6 @@ void CraftingStation::OnCraftingDoneLocally(ProfessionType profession, CraftingR
     if (engine::ParticleSystem* effect = craftingEffect.Get()) effect->Play();
     GameManager* hub = GameManager::Instance.Get();
     if (recipe && recipe->resultItem && !recipe->resultItem->icon.empty() && hub)
-        if (LootManager* loot = hub->lootManager.Get()) loot->PlayLootFlyAnimationFromScreenCenter(recipe->resultItem->icon);
+        if (LootManager* loot = hub->lootManager.Get())
+            loot->PlayLootFlyAnimationFromScreenCenter(recipe->resultItem->icon);
 }

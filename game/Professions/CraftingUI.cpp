@@ -134,10 +134,10 @@ void CraftingUI::Start() {
             },
             this);
     const std::pair<engine::Ref<engine::Button>*, std::optional<Slot>> categories[] = {
-        {&categoryAllButton, std::nullopt},       {&categorySwordButton, Slot::OneHandedWeapon},
-        {&categoryShieldButton, Slot::Shield},    {&categoryHelmetButton, Slot::Head},
-        {&categoryChestButton, Slot::Upper},      {&categoryShoulderButton, Slot::Shoulders},
-        {&categoryGlovesButton, Slot::Arm},       {&categoryLegsButton, Slot::Lower},
+        {&categoryAllButton, std::nullopt},    {&categorySwordButton, Slot::OneHandedWeapon},
+        {&categoryShieldButton, Slot::Shield}, {&categoryHelmetButton, Slot::Head},
+        {&categoryChestButton, Slot::Upper},   {&categoryShoulderButton, Slot::Shoulders},
+        {&categoryGlovesButton, Slot::Arm},    {&categoryLegsButton, Slot::Lower},
         {&categoryBootsButton, Slot::Leg}};
     for (const auto& [button, category] : categories)
         if (engine::Button* b = button->Get())
@@ -177,10 +177,14 @@ void CraftingUI::OnDestroy() {
 
 std::string CraftingUI::GetStationDisplayName(ProfessionType type) {
     switch (type) {
-        case ProfessionType::Blacksmithing: return "Blacksmith Station";
-        case ProfessionType::Alchemy: return "Alchemy Table";
-        case ProfessionType::Cooking: return "Cooking Fire";
-        default: return engine::FieldCodec<ProfessionType>::Write(type).get<std::string>();
+        case ProfessionType::Blacksmithing:
+            return "Blacksmith Station";
+        case ProfessionType::Alchemy:
+            return "Alchemy Table";
+        case ProfessionType::Cooking:
+            return "Cooking Fire";
+        default:
+            return engine::FieldCodec<ProfessionType>::Write(type).get<std::string>();
     }
 }
 
@@ -327,9 +331,12 @@ void CraftingUI::LoadRecipes() {
     const int level = CurrentLevel(currentStationType);
     std::vector<CraftingRecipePtr> owned;
     std::vector<CraftingRecipePtr>* candidates = &owned;
-    if (showOnlyAvailable) owned = manager->GetAvailableRecipes(currentStationType);
-    else if (selectedCategory) owned = manager->GetRecipesByProfession(currentStationType);
-    else candidates = &manager->GetRecipesByProfession(currentStationType);  // reordered in place, as the list is
+    if (showOnlyAvailable)
+        owned = manager->GetAvailableRecipes(currentStationType);
+    else if (selectedCategory)
+        owned = manager->GetRecipesByProfession(currentStationType);
+    else
+        candidates = &manager->GetRecipesByProfession(currentStationType);  // reordered in place, as the list is
     std::vector<CraftingRecipePtr> craftable = manager->GetCraftableRecipes(currentStationType);
     if (selectedCategory) {
         auto other = [this](const CraftingRecipePtr& r) {
@@ -363,7 +370,8 @@ void CraftingUI::CreateRecipeItem(const CraftingRecipePtr& recipe, bool canCraft
     RecipeItemUI* ui = row->GetComponent<RecipeItemUI>();
     if (!ui) ui = row->AddComponent<RecipeItemUI>();
     ui->Setup(recipe, canCraft, isAvailable, this);
-    if (auto* rect = parent->GetComponent<engine::RectTransform>()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    if (auto* rect = parent->GetComponent<engine::RectTransform>())
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
 void CraftingUI::ClearRecipeItems() {
@@ -390,11 +398,14 @@ void CraftingUI::OnOnlyAvailableToggleChanged(bool isOn) {
 
 void CraftingUI::UpdateCategoryButtonVisuals() {
     UpdateButtonVisual(categoryAllButton.Get(), !selectedCategory);
-    const std::pair<engine::Button*, Slot> buttons[] = {
-        {categorySwordButton.Get(), Slot::OneHandedWeapon}, {categoryShieldButton.Get(), Slot::Shield},
-        {categoryHelmetButton.Get(), Slot::Head},           {categoryChestButton.Get(), Slot::Upper},
-        {categoryShoulderButton.Get(), Slot::Shoulders},    {categoryGlovesButton.Get(), Slot::Arm},
-        {categoryLegsButton.Get(), Slot::Lower},            {categoryBootsButton.Get(), Slot::Leg}};
+    const std::pair<engine::Button*, Slot> buttons[] = {{categorySwordButton.Get(), Slot::OneHandedWeapon},
+                                                        {categoryShieldButton.Get(), Slot::Shield},
+                                                        {categoryHelmetButton.Get(), Slot::Head},
+                                                        {categoryChestButton.Get(), Slot::Upper},
+                                                        {categoryShoulderButton.Get(), Slot::Shoulders},
+                                                        {categoryGlovesButton.Get(), Slot::Arm},
+                                                        {categoryLegsButton.Get(), Slot::Lower},
+                                                        {categoryBootsButton.Get(), Slot::Leg}};
     for (const auto& [button, slot] : buttons) UpdateButtonVisual(button, selectedCategory == slot);
 }
 
@@ -453,10 +464,10 @@ void CraftingUI::ShowIngredients(const CraftingRecipePtr& recipe) {
 }
 
 void CraftingUI::HideAllStats() {
-    for (auto* text : {&itemDamageBonusText, &itemDefenseBonusText, &itemHealthBonusText,
-                       &itemHealthRegenerationBonusText, &itemManaBonusText, &itemManaRegenerationBonusText,
-                       &itemStaminaBonusText, &itemStaminaRegenerationBonusText, &itemCriticalChanceBonusText,
-                       &itemCriticalDamageBonusText, &itemMovementSpeedBonusText})
+    for (auto* text :
+         {&itemDamageBonusText, &itemDefenseBonusText, &itemHealthBonusText, &itemHealthRegenerationBonusText,
+          &itemManaBonusText, &itemManaRegenerationBonusText, &itemStaminaBonusText, &itemStaminaRegenerationBonusText,
+          &itemCriticalChanceBonusText, &itemCriticalDamageBonusText, &itemMovementSpeedBonusText})
         if (engine::Text* t = text->Get()) t->gameObject()->SetActive(false);
 }
 
@@ -469,18 +480,18 @@ void CraftingUI::ShowItemStats(const CraftingRecipePtr& recipe) {
     // A result that is worn nowhere (slot None) is compared with nothing.
     ItemInfoPtr worn;
     const int slot = static_cast<int>(result->equipmentSlotType);
-    if (const Inventory* bag = inventory.Get(); bag && slot >= 0 && slot < ItemInfo::kEquipmentSlotCount &&
-                                                slot < static_cast<int>(bag->equippedItems.size()))
+    if (const Inventory* bag = inventory.Get();
+        bag && slot >= 0 && slot < ItemInfo::kEquipmentSlotCount && slot < static_cast<int>(bag->equippedItems.size()))
         worn = bag->equippedItems[static_cast<size_t>(slot)];
     const ItemInfo none;
     const ItemInfo& e = worn ? *worn : none;
     const ItemInfo& r = *result;
-    UpdateStatText(itemDamageBonusText.Get(), static_cast<float>(r.damageBonus), static_cast<float>(worn ? e.damageBonus : 0),
-                   "Damage", false, "");
+    UpdateStatText(itemDamageBonusText.Get(), static_cast<float>(r.damageBonus),
+                   static_cast<float>(worn ? e.damageBonus : 0), "Damage", false, "");
     UpdateStatText(itemDefenseBonusText.Get(), static_cast<float>(r.defenseBonus),
                    static_cast<float>(worn ? e.defenseBonus : 0), "Defense", false, "");
-    UpdateStatText(itemHealthBonusText.Get(), static_cast<float>(r.healthBonus), static_cast<float>(worn ? e.healthBonus : 0),
-                   "Health", false, "");
+    UpdateStatText(itemHealthBonusText.Get(), static_cast<float>(r.healthBonus),
+                   static_cast<float>(worn ? e.healthBonus : 0), "Health", false, "");
     UpdateStatText(itemHealthRegenerationBonusText.Get(), r.healthRegenerationBonus,
                    worn ? e.healthRegenerationBonus : 0.f, "Health Regen", true, "");
     UpdateStatText(itemManaBonusText.Get(), static_cast<float>(r.manaBonus), static_cast<float>(worn ? e.manaBonus : 0),
@@ -527,7 +538,8 @@ void CraftingUI::ShowCraftingExperience(const CraftingRecipePtr& recipe) {
     }
     text->gameObject()->SetActive(true);
     text->text = InteractionFeedback::FormatComposite(
-        ProfessionManager::Localized("UI_Experience_Gain_Short", "+{0} Experience"), std::to_string(recipe->experienceGained));
+        ProfessionManager::Localized("UI_Experience_Gain_Short", "+{0} Experience"),
+        std::to_string(recipe->experienceGained));
 }
 
 void CraftingUI::UpdateCraftButton(const CraftingRecipePtr& recipe) {
@@ -570,10 +582,11 @@ void CraftingUI::OnCraftButtonClicked() {
     }
     InteractionFeedback* feedback = InteractionFeedback::Instance();
     engine::Object* player = Player();
-    const engine::Vector3 above = player ? player->transform().position() + engine::Vector3(0.f, 2.f, 0.f)
-                                         : engine::Vector3(0.f);
+    const engine::Vector3 above =
+        player ? player->transform().position() + engine::Vector3(0.f, 2.f, 0.f) : engine::Vector3(0.f);
     if (CurrentLevel(selectedRecipe->requiredProfession) < selectedRecipe->requiredLevel) {
-        if (feedback && player) feedback->ShowWarningFloatingText(RequiresLevelText(selectedRecipe->requiredLevel), above);
+        if (feedback && player)
+            feedback->ShowWarningFloatingText(RequiresLevelText(selectedRecipe->requiredLevel), above);
         return;
     }
     if (!selectedRecipe->CanCraft(professionManager.Get(), inventory.Get())) {
@@ -625,8 +638,8 @@ void CraftingUI::UpdateBlacksmithingDisplay(bool animate) {
         return;
     }
     if (engine::Text* level = blacksmithingLevelText.Get()) {
-        const std::string text = InteractionFeedback::FormatComposite(ProfessionManager::Localized("UI_Level", "Level {0}"),
-                                                                      std::to_string(p->currentLevel));
+        const std::string text = InteractionFeedback::FormatComposite(
+            ProfessionManager::Localized("UI_Level", "Level {0}"), std::to_string(p->currentLevel));
         if (animate && level->text != text)
             engine::Tweens::PunchScale(level->transform(), engine::Vector3(0.2f), 0.5f, 5, 0.5f).SetUpdate(true);
         level->text = text;
@@ -639,7 +652,9 @@ void CraftingUI::UpdateBlacksmithingDisplay(bool animate) {
         engine::Log::Warning("blacksmithingExperienceText is null! Assign it in Inspector.");
     if (engine::Image* bar = blacksmithingExperienceBar.Get()) {
         if (animate)
-            engine::UiTweens::FillAmount(*bar, p->GetExperienceProgress(), 0.5f).SetEase(engine::Ease::OutQuad).SetUpdate(true);
+            engine::UiTweens::FillAmount(*bar, p->GetExperienceProgress(), 0.5f)
+                .SetEase(engine::Ease::OutQuad)
+                .SetUpdate(true);
         else
             bar->SetFillAmount(p->GetExperienceProgress());
     } else {
@@ -666,7 +681,8 @@ void CraftingUI::OnProfessionLevelUp(ProfessionType profession, int newLevel) {
     engine::Object* player = Player();
     const ProfessionData* p = professionManager ? professionManager->GetProfession(profession) : nullptr;
     if (feedback && player && p)
-        feedback->ShowLevelUp(p->professionName, newLevel, player->transform().position() + engine::Vector3(0.f, 3.5f, 0.f));
+        feedback->ShowLevelUp(p->professionName, newLevel,
+                              player->transform().position() + engine::Vector3(0.f, 3.5f, 0.f));
 }
 
 void CraftingUI::OnCraftingCompleted(ProfessionType profession, CraftingRecipePtr) {

@@ -5,9 +5,7 @@
 #include "engine/core/Random.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 
-ENGINE_REGISTER(FishingSpot) {
-    t.Base<ResourceNode>().Field("fishDrops", &FishingSpot::fishDrops);
-}
+ENGINE_REGISTER(FishingSpot) { DescribeResourceNode(t).Field("fishDrops", &FishingSpot::fishDrops); }
 
 void from_json(const nlohmann::ordered_json& j, FishDropData& d) {
     d = FishDropData{};

@@ -4,9 +4,7 @@
 #include "engine/content/Register.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 
-ENGINE_REGISTER(HerbNode) {
-    t.Base<ResourceNode>().Field("herbType", &HerbNode::herbType);
-}
+ENGINE_REGISTER(HerbNode) { DescribeResourceNode(t).Field("herbType", &HerbNode::herbType); }
 
 void HerbNode::TriggerGatheringAnimation(OyuncuMekanikleriUI* controller) {
     if (engine::Animator* animator = controller ? controller->animatorOyuncu.Get() : nullptr)

@@ -17,7 +17,7 @@
 #include "game/shell/GameManager.h"
 
 ENGINE_REGISTER(MiningVein) {
-    t.Base<ResourceNode>()
+    DescribeResourceNode(t)
         .Field("oreDrops", &MiningVein::oreDrops)
         .Field("originalModel", &MiningVein::originalModel)
         .Field("fracturedContainer", &MiningVein::fracturedContainer)
@@ -58,9 +58,9 @@ void MiningVein::CreationStep() {
         engine::Transform& c = container->transform();
         for (int i = 0; i < c.childCount(); ++i) {
             engine::Transform* piece = c.GetChild(i);
-            initialPieceStates_.push_back({engine::Ref<engine::Object>(piece->gameObject()),
-                                           {piece->localPosition(), piece->localRotation(), piece->localScale(),
-                                            piece->GetSiblingIndex()}});
+            initialPieceStates_.push_back(
+                {engine::Ref<engine::Object>(piece->gameObject()),
+                 {piece->localPosition(), piece->localRotation(), piece->localScale(), piece->GetSiblingIndex()}});
         }
     }
     engine::AudioSource* source = GetComponent<engine::AudioSource>();
@@ -95,7 +95,8 @@ const MiningVein::RecordedPiece* MiningVein::Recorded(const engine::Object* piec
 void MiningVein::TriggerGatheringAnimation(OyuncuMekanikleriUI* controller) {
     if (!controller || !controller->animatorOyuncu) return;
     playerTransform_ = engine::Ref<engine::Object>(controller->gameObject());
-    actualGatheringTime = controller->GetMiningAnimationDuration() * static_cast<float>(controller->requiredMiningLoops);
+    actualGatheringTime =
+        controller->GetMiningAnimationDuration() * static_cast<float>(controller->requiredMiningLoops);
     InitializeFractureSystem();
     controller->StartMining(this);
 }
@@ -118,8 +119,10 @@ void MiningVein::InitializeFractureSystem() {
     container->SetActive(true);
     if (engine::Object* rock = originalModel.Get()) rock->SetActive(false);
     ListPieces();
-    if (totalPieces_ > 0) piecesPerHitCalculated_ = kPiecesPerHit;
-    else engine::Log::Warning("[MiningVein] Fractured container'da hiç child yok!");
+    if (totalPieces_ > 0)
+        piecesPerHitCalculated_ = kPiecesPerHit;
+    else
+        engine::Log::Warning("[MiningVein] Fractured container'da hiç child yok!");
 }
 
 void MiningVein::OnPickaxeHit() {
@@ -140,7 +143,8 @@ void MiningVein::OnPickaxeHit() {
                 if (!vein) return;
                 if (!vein->isGathering)
                     engine::Log::Warning(
-                        "[MiningVein] isGathering FALSE olduğu için OnMiningComplete çağrılmadı! (Forcing call anyway)");
+                        "[MiningVein] isGathering FALSE olduğu için OnMiningComplete çağrılmadı! (Forcing call "
+                        "anyway)");
                 vein->OnMiningComplete();
             },
             true);
@@ -215,19 +219,17 @@ void MiningVein::LaunchPiece(engine::Object* piece) {
             if (auto* col = p->GetComponent<engine::Collider>()) col->SetEnabled(false);
             p->transform().SetParent(nullptr, true);
         })
-        .Append(engine::Tweens::Virtual(0.f, 1.f, 1.f,
-                                        [pieceRef, player, restFrom](float f) {
-                                            engine::Object* p = pieceRef.Get();
-                                            engine::Object* target = player.Get();
-                                            if (!p || !target) return;
-                                            const engine::Vector3 to =
-                                                target->transform().position() + engine::Vector3(0.f, 1.f, 0.f);
-                                            p->transform().SetPosition(
-                                                glm::mix(*restFrom, to, std::clamp(f, 0.f, 1.f)));
-                                        })
+        .Append(engine::Tweens::Virtual(
+                    0.f, 1.f, 1.f,
+                    [pieceRef, player, restFrom](float f) {
+                        engine::Object* p = pieceRef.Get();
+                        engine::Object* target = player.Get();
+                        if (!p || !target) return;
+                        const engine::Vector3 to = target->transform().position() + engine::Vector3(0.f, 1.f, 0.f);
+                        p->transform().SetPosition(glm::mix(*restFrom, to, std::clamp(f, 0.f, 1.f)));
+                    })
                     .SetEase(engine::Ease::InQuad))
-        .Insert(pieceLifetime + 0.2f,
-                engine::Tweens::Scale(t, launchScale * 0.2f, 0.8f).SetEase(engine::Ease::InQuad))
+        .Insert(pieceLifetime + 0.2f, engine::Tweens::Scale(t, launchScale * 0.2f, 0.8f).SetEase(engine::Ease::InQuad))
         .Insert(pieceLifetime, engine::Tweens::Rotate(t, engine::Vector3(360.f), 1.f, engine::RotateMode::FastBeyond360)
                                    .SetEase(engine::Ease::Linear))
         .OnComplete([self, pieceRef] {
@@ -238,7 +240,8 @@ void MiningVein::LaunchPiece(engine::Object* piece) {
 void MiningVein::ResetPiece(engine::Object* piece) {
     if (!piece) return;
     engine::Tweens::Kill(&piece->transform());
-    if (engine::Object* container = fracturedContainer.Get()) piece->transform().SetParent(&container->transform(), false);
+    if (engine::Object* container = fracturedContainer.Get())
+        piece->transform().SetParent(&container->transform(), false);
     if (const RecordedPiece* r = Recorded(piece)) {
         piece->transform().SetLocalPosition(r->state.localPos);
         piece->transform().SetLocalRotation(r->state.localRot);
@@ -308,12 +311,14 @@ void MiningVein::RespawnNode() {
         const float at = static_cast<float>(k) * 0.05f;
         seq.Insert(at, engine::Tweens::LocalMove(t, it->state.localPos, 0.6f).SetEase(engine::Ease::OutBack))
             .Insert(at, engine::Tweens::Scale(t, it->state.localScale, 0.6f).SetEase(engine::Ease::OutBack))
-            .Insert(at, engine::Tweens::LocalRotateQuaternion(t, it->state.localRot, 0.6f).SetEase(engine::Ease::OutBack));
+            .Insert(at,
+                    engine::Tweens::LocalRotateQuaternion(t, it->state.localRot, 0.6f).SetEase(engine::Ease::OutBack));
         anyTween = true;
     }
     currentHitCount_ = 0;
     allPieces_.clear();
-    if (anyTween) seq.OnComplete(finish);
+    if (anyTween)
+        seq.OnComplete(finish);
     else {
         seq.Kill();
         finish();

@@ -33,8 +33,10 @@ template <class T>
 void Take(const Json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
-    if constexpr (std::is_enum_v<T>) out = static_cast<T>(it->get<int>());
-    else out = it->get<T>();
+    if constexpr (std::is_enum_v<T>)
+        out = static_cast<T>(it->get<int>());
+    else
+        out = it->get<T>();
 }
 
 struct NameAndDescription {
@@ -94,9 +96,12 @@ int ProfessionData::CalculateExpForLevel(int levelIndex) const {
     const float l = static_cast<float>(levelIndex);
     const float base = static_cast<float>(genBaseExp);
     switch (curveType) {
-        case ExperienceCurveType::Quadratic: return RoundToInt(l * l * genMultiplier + base);
-        case ExperienceCurveType::Linear: return RoundToInt(genMultiplier * base * l + base);
-        default: return RoundToInt(std::pow(genMultiplier, l) * base);
+        case ExperienceCurveType::Quadratic:
+            return RoundToInt(l * l * genMultiplier + base);
+        case ExperienceCurveType::Linear:
+            return RoundToInt(genMultiplier * base * l + base);
+        default:
+            return RoundToInt(std::pow(genMultiplier, l) * base);
     }
 }
 

@@ -32,6 +32,7 @@ void ProfessionUIEntry::UpdateDisplay(const ProfessionData& data) {
                                                            std::to_string(data.currentLevel));
     const int required = data.GetExperienceRequiredForLevel(data.currentLevel + 1);
     if (engine::Image* bar = experienceBarFill.Get())
-        bar->SetFillAmount(required == 0 ? 1.f : static_cast<float>(data.currentExperience) / static_cast<float>(required));
+        bar->SetFillAmount(required == 0 ? 1.f
+                                         : static_cast<float>(data.currentExperience) / static_cast<float>(required));
     if (engine::Text* xp = experienceText.Get()) xp->text = fmt::format("{}/{}", data.currentExperience, required);
 }

@@ -28,7 +28,8 @@ void ProfessionsPanelController::OnDisable() {
 
 void ProfessionsPanelController::Initialize() {
     if (!professionManager_)
-        professionManager_ = engine::Ref<ProfessionManager>(engine::Runtime::Get().FindObjectOfType<ProfessionManager>());
+        professionManager_ =
+            engine::Ref<ProfessionManager>(engine::Runtime::Get().FindObjectOfType<ProfessionManager>());
     ProfessionManager* manager = professionManager_.Get();
     engine::Object* container = contentContainer.Get();
     if (!manager || !container) return;

@@ -27,8 +27,10 @@ template <class T>
 void FindChild(engine::Object* row, const char* path, engine::Ref<T>& field) {
     if (field) return;
     if (engine::Transform* child = row->transform().Find(path)) {
-        if constexpr (std::is_same_v<T, engine::Object>) field = engine::Ref<T>(child->gameObject());
-        else field = engine::Ref<T>(child->gameObject()->GetComponent<T>());
+        if constexpr (std::is_same_v<T, engine::Object>)
+            field = engine::Ref<T>(child->gameObject());
+        else
+            field = engine::Ref<T>(child->gameObject()->GetComponent<T>());
     }
 }
 }  // namespace
@@ -54,22 +56,33 @@ void RecipeItemUI::Setup(const CraftingRecipePtr& r, bool craftable, bool availa
 
 std::string RecipeItemUI::GetRarityDisplayName(ItemRarity rarity) {
     switch (rarity) {
-        case ItemRarity::Legendary: return "Legendary";
-        case ItemRarity::Epic: return "Epic";
-        case ItemRarity::Rare: return "Rare";
-        case ItemRarity::Thrash: return "Thrash";
-        default: return "Common";
+        case ItemRarity::Legendary:
+            return "Legendary";
+        case ItemRarity::Epic:
+            return "Epic";
+        case ItemRarity::Rare:
+            return "Rare";
+        case ItemRarity::Thrash:
+            return "Thrash";
+        default:
+            return "Common";
     }
 }
 
 engine::Color RecipeItemUI::GetRarityColor(ItemRarity rarity) {
     switch (rarity) {
-        case ItemRarity::Legendary: return {1.f, 0.6f, 0.f, 1.f};
-        case ItemRarity::Epic: return {0.6f, 0.2f, 0.8f, 1.f};
-        case ItemRarity::Rare: return {0.2f, 0.5f, 1.f, 1.f};
-        case ItemRarity::Common: return {0.2f, 0.8f, 0.2f, 1.f};
-        case ItemRarity::Thrash: return {0.5f, 0.5f, 0.5f, 1.f};
-        default: return {1.f, 1.f, 1.f, 1.f};
+        case ItemRarity::Legendary:
+            return {1.f, 0.6f, 0.f, 1.f};
+        case ItemRarity::Epic:
+            return {0.6f, 0.2f, 0.8f, 1.f};
+        case ItemRarity::Rare:
+            return {0.2f, 0.5f, 1.f, 1.f};
+        case ItemRarity::Common:
+            return {0.2f, 0.8f, 0.2f, 1.f};
+        case ItemRarity::Thrash:
+            return {0.5f, 0.5f, 0.5f, 1.f};
+        default:
+            return {1.f, 1.f, 1.f, 1.f};
     }
 }
 

@@ -22,31 +22,12 @@
 #include "game/shell/VyLocalization.h"
 #include "game/shell/WarningUI.h"
 
-ENGINE_REGISTER(ResourceNode) {
-    t.Field("resourceType", &ResourceNode::resourceType)
-        .Field("requiredProfession", &ResourceNode::requiredProfession)
-        .Field("requiredLevel", &ResourceNode::requiredLevel)
-        .Field("gatheringTime", &ResourceNode::gatheringTime)
-        .Field("minYield", &ResourceNode::minYield)
-        .Field("maxYield", &ResourceNode::maxYield)
-        .Field("experienceReward", &ResourceNode::experienceReward)
-        .Field("respawnTime", &ResourceNode::respawnTime)
-        .Field("autoRespawn", &ResourceNode::autoRespawn)
-        .Field("nodeModel", &ResourceNode::nodeModel)
-        .Field("depletedModel", &ResourceNode::depletedModel)
-        .Field("gatheringEffect", &ResourceNode::gatheringEffect)
-        .Field("pointOfInterestParticle", &ResourceNode::pointOfInterestParticle)
-        .Field("_uniqueId", &ResourceNode::_uniqueId)
-        .Method("StartGathering", &ResourceNode::StartGathering)
-        .Method("OnMiningComplete", &ResourceNode::OnMiningComplete)
-        .Method("StopGathering", &ResourceNode::StopGathering);
-}
-
 namespace {
 
-constexpr const char* kDisplayNames[] = {"Iron Ore",    "Gold Ore",     "Silver Ore",  "Copper Ore",  "Mithril Ore",
-                                         "Adamantite Ore", "Health Herb", "Mana Herb", "Stamina Herb", "Rare Herb",
-                                         "Magic Herb",  "Common Fish",  "Rare Fish",   "Epic Fish",   "Legendary Fish"};
+constexpr const char* kDisplayNames[] = {"Iron Ore",     "Gold Ore",       "Silver Ore",    "Copper Ore",
+                                         "Mithril Ore",  "Adamantite Ore", "Health Herb",   "Mana Herb",
+                                         "Stamina Herb", "Rare Herb",      "Magic Herb",    "Common Fish",
+                                         "Rare Fish",    "Epic Fish",      "Legendary Fish"};
 
 const char* ResourceTypeName(ResourceType type) {
     const int t = static_cast<int>(type);
@@ -75,17 +56,22 @@ std::string ResourceNode::GetResourceDisplayName() const { return DisplayNameOf(
 std::string ResourceNode::GetInteractionPromptText() const {
     const char* prefix = "Topla - ";
     switch (requiredProfession) {
-        case ProfessionType::Mining: prefix = "Maden Çıkar - "; break;
-        case ProfessionType::Herbalism: prefix = "Bitki Topla - "; break;
-        case ProfessionType::Fishing: prefix = "Balık Tut - "; break;
-        default: break;
+        case ProfessionType::Mining:
+            prefix = "Maden Çıkar - ";
+            break;
+        case ProfessionType::Herbalism:
+            prefix = "Bitki Topla - ";
+            break;
+        case ProfessionType::Fishing:
+            prefix = "Balık Tut - ";
+            break;
+        default:
+            break;
     }
     return prefix + GetResourceDisplayName();
 }
 
-std::string ResourceNode::GetRuntimeId() const {
-    return HasarVer::FormatRuntimeId(_uniqueId, transform().position());
-}
+std::string ResourceNode::GetRuntimeId() const { return HasarVer::FormatRuntimeId(_uniqueId, transform().position()); }
 
 ProfessionManager* ResourceNode::Professions() {
     GameManager* hub = GameManager::Instance.Get();
@@ -120,8 +106,10 @@ void ResourceNode::SetModels(bool available) {
     if (engine::Object* m = nodeModel.Get()) m->SetActive(available);
     if (engine::Object* d = depletedModel.Get()) d->SetActive(!available);
     if (engine::ParticleSystem* marker = pointOfInterestParticle.Get()) {
-        if (available) marker->Play();
-        else marker->Stop();
+        if (available)
+            marker->Play();
+        else
+            marker->Stop();
     }
 }
 
@@ -132,8 +120,8 @@ void ResourceNode::OnEnable() {
     const float elapsed = static_cast<float>(engine::Time::time) - depletionTimestamp;
     const float remaining = respawnTime - elapsed;
     if (remaining <= 0.f) {
-        engine::Log::Info(
-            fmt::format("[ResourceNode] Object enabled and respawn time passed ({}s). Respawning immediately.", elapsed));
+        engine::Log::Info(fmt::format(
+            "[ResourceNode] Object enabled and respawn time passed ({}s). Respawning immediately.", elapsed));
         RespawnNode();
     } else {
         engine::Log::Info(fmt::format("[ResourceNode] Object enabled. Resuming respawn in {}s.", remaining));
@@ -186,7 +174,8 @@ void ResourceNode::StartGathering() {
     if (OyuncuMekanikleriUI* controller = PlayerController()) {
         if (controller->oyuncuKavgadaMi) {
             ShowRedText(ProfessionManager::Localized("UI_Warn_InCombatNoExcl", "You are in combat"));
-            engine::Log::Info(fmt::format("[ResourceNode] Cannot gather {}: Player is in combat.", ResourceTypeName(resourceType)));
+            engine::Log::Info(
+                fmt::format("[ResourceNode] Cannot gather {}: Player is in combat.", ResourceTypeName(resourceType)));
             return;
         }
         if (controller->IsMountingOrMounted()) {
@@ -196,12 +185,13 @@ void ResourceNode::StartGathering() {
         }
     }
     if (ProfessionManager* professions = Professions())
-        if (const ProfessionData* p = professions->GetProfession(requiredProfession); p && p->currentLevel < requiredLevel) {
+        if (const ProfessionData* p = professions->GetProfession(requiredProfession);
+            p && p->currentLevel < requiredLevel) {
             ShowRedText(InteractionFeedback::FormatComposite(
                 ProfessionManager::Localized("UI_Warn_ProfLevelReq", "{0} Level {1} Required"), p->professionName,
                 std::to_string(requiredLevel)));
-            engine::Log::Info(fmt::format("[ResourceNode] Cannot gather {}: Low Level ({}/{})", ResourceTypeName(resourceType),
-                                          p->currentLevel, requiredLevel));
+            engine::Log::Info(fmt::format("[ResourceNode] Cannot gather {}: Low Level ({}/{})",
+                                          ResourceTypeName(resourceType), p->currentLevel, requiredLevel));
             return;
         }
     if (!CanGather()) return;
@@ -258,7 +248,8 @@ void ResourceNode::CompleteGathering() {
         int notAdded = 1;
         if (inventory) inventory->AddItemToInventory(item, true, 1, &notAdded);
         if (notAdded > 0) {
-            engine::Log::Warning(fmt::format("[ResourceNode] Inventory full! Could not add item {}/{}", unit, quantity));
+            engine::Log::Warning(
+                fmt::format("[ResourceNode] Inventory full! Could not add item {}/{}", unit, quantity));
             continue;
         }
         ++added;

@@ -10,14 +10,15 @@
 // from `depletionTimestamp` (deactivating an object ends its routines).
 #include <string>
 
+#include "engine/content/Register.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/Inventory/ItemInfo.h"
 
 namespace engine {
 class Collider;
-class ParticleSystem;
 }  // namespace engine
 
 class OyuncuMekanikleriUI;
@@ -91,3 +92,28 @@ protected:
     engine::RoutineHandle respawnRoutine_;
     bool started_ = false;
 };
+
+// The authored fields and callable methods every kind shares; each kind's registration starts with
+// them (the node itself is abstract and never placed on its own).
+template <class T>
+engine::TypeBuilder<T>& DescribeResourceNode(engine::TypeBuilder<T>& t) {
+    using N = ResourceNode;
+    return t.Field("resourceType", static_cast<ResourceType T::*>(&N::resourceType))
+        .Field("requiredProfession", static_cast<ProfessionType T::*>(&N::requiredProfession))
+        .Field("requiredLevel", static_cast<int T::*>(&N::requiredLevel))
+        .Field("gatheringTime", static_cast<float T::*>(&N::gatheringTime))
+        .Field("minYield", static_cast<int T::*>(&N::minYield))
+        .Field("maxYield", static_cast<int T::*>(&N::maxYield))
+        .Field("experienceReward", static_cast<int T::*>(&N::experienceReward))
+        .Field("respawnTime", static_cast<float T::*>(&N::respawnTime))
+        .Field("autoRespawn", static_cast<bool T::*>(&N::autoRespawn))
+        .Field("nodeModel", static_cast<engine::Ref<engine::Object> T::*>(&N::nodeModel))
+        .Field("depletedModel", static_cast<engine::Ref<engine::Object> T::*>(&N::depletedModel))
+        .Field("gatheringEffect", static_cast<engine::Ref<engine::ParticleSystem> T::*>(&N::gatheringEffect))
+        .Field("pointOfInterestParticle",
+               static_cast<engine::Ref<engine::ParticleSystem> T::*>(&N::pointOfInterestParticle))
+        .Field("_uniqueId", static_cast<std::string T::*>(&N::_uniqueId))
+        .Method("StartGathering", static_cast<void (T::*)()>(&N::StartGathering))
+        .Method("OnMiningComplete", static_cast<void (T::*)()>(&N::OnMiningComplete))
+        .Method("StopGathering", static_cast<void (T::*)()>(&N::StopGathering));
+}

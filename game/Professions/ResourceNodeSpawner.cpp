@@ -83,7 +83,8 @@ engine::Vector3 ResourceNodeSpawner::GetValidSpawnPosition() {
 
 bool ResourceNodeSpawner::IsValidSpawnPosition(const engine::Vector3& p) const {
     for (const engine::Ref<engine::Object>& n : activeNodes_)
-        if (const engine::Object* node = n.Get(); node && glm::distance(node->transform().position(), p) < minDistanceBetweenNodes)
+        if (const engine::Object* node = n.Get();
+            node && glm::distance(node->transform().position(), p) < minDistanceBetweenNodes)
             return false;
     engine::RaycastHit hit;
     if (!HitsGround(p, hit) || !hit.collider) return false;
@@ -107,7 +108,10 @@ engine::Quaternion ResourceNodeSpawner::GetRandomRotation() {
 
 void ResourceNodeSpawner::ConfigureResourceNode(ResourceNode* node) const {
     const int t = static_cast<int>(resourceType);
-    if (t <= 5) node->requiredProfession = ProfessionType::Mining;
-    else if (t <= 10) node->requiredProfession = ProfessionType::Herbalism;
-    else if (t <= 14) node->requiredProfession = ProfessionType::Fishing;
+    if (t <= 5)
+        node->requiredProfession = ProfessionType::Mining;
+    else if (t <= 10)
+        node->requiredProfession = ProfessionType::Herbalism;
+    else if (t <= 14)
+        node->requiredProfession = ProfessionType::Fishing;
 }

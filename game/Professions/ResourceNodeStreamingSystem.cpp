@@ -42,9 +42,10 @@ void engine::FieldCodec<Streaming::NodePoolConfig>::Read(const Json& j, Streamin
         return;
     }
     static constexpr const char* kMembers[] = {
-        "poolName",   "resourceType", "nodePrefab",      "activationDistance", "deactivationDistance",
-        "nodeCount",  "spawnAreaCenter", "spawnAreaSize", "minDistanceBetweenNodes", "maxActiveNodes",
-        "groundLayer", "groundCheckHeight", "groundOffset", "spawnPositions", "poolParent", "generatedNodes"};
+        "poolName",      "resourceType",      "nodePrefab",    "activationDistance",      "deactivationDistance",
+        "nodeCount",     "spawnAreaCenter",   "spawnAreaSize", "minDistanceBetweenNodes", "maxActiveNodes",
+        "groundLayer",   "groundCheckHeight", "groundOffset",  "spawnPositions",          "poolParent",
+        "generatedNodes"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers))
             ctx.Error("unknown node pool field '" + it.key() + "'");
@@ -107,7 +108,8 @@ void Streaming::InitializePools() {
     }
     playerTransform_ = engine::Ref<engine::Object>(player);
     for (const NodePoolConfig& config : poolConfigs) {
-        if (!config.generatedNodes.empty()) RegisterPool(config);
+        if (!config.generatedNodes.empty())
+            RegisterPool(config);
         else
             engine::Log::Warning("[ResourceNodeStreamingSystem] No generated nodes for " + config.poolName +
                                  "! Use 'Generate All Positions' button in Editor.");
@@ -127,7 +129,8 @@ void Streaming::RegisterPool(const NodePoolConfig& config) {
         if (!o) continue;
         ResourceNode* node = o->GetComponent<ResourceNode>();
         if (!node) {
-            engine::Log::Error("[ResourceNodeStreamingSystem] Node " + o->name + " doesn't have ResourceNode component!");
+            engine::Log::Error("[ResourceNodeStreamingSystem] Node " + o->name +
+                               " doesn't have ResourceNode component!");
             continue;
         }
         auto record = std::make_unique<PooledResourceNode>();
@@ -146,8 +149,8 @@ void Streaming::RegisterPool(const NodePoolConfig& config) {
     nodePools_.emplace(config.resourceType, std::move(pool));
     poolOrder_.push_back(config.resourceType);
     if (showDebugLogs)
-        engine::Log::Info(
-            fmt::format("[ResourceNodeStreamingSystem] Registered pool '{}' with {} pre-generated nodes", config.poolName, count));
+        engine::Log::Info(fmt::format("[ResourceNodeStreamingSystem] Registered pool '{}' with {} pre-generated nodes",
+                                      config.poolName, count));
 }
 
 // ---------------------------------------------------------------- passes
@@ -209,7 +212,8 @@ void Streaming::UpdateNodeActivation() {
         }
     }
     if (showDebugLogs && (activated > 0 || deactivated > 0))
-        engine::Log::Info(fmt::format("[ResourceNodeStreamingSystem] Activated: {}, Deactivated: {}", activated, deactivated));
+        engine::Log::Info(
+            fmt::format("[ResourceNodeStreamingSystem] Activated: {}, Deactivated: {}", activated, deactivated));
 }
 
 void Streaming::ActivateNode(ResourceNodePool& pool, PooledResourceNode* node) {
@@ -293,10 +297,11 @@ std::vector<engine::Vector3> Streaming::GenerateSpawnPositions(const NodePoolCon
         if (!crowded) found.push_back(candidate);
     }
     if (showDebugLogs || misses > hits)
-        engine::Log::Info(fmt::format("[ResourceNodeStreamingSystem] {}:\n  Generated: {}/{} positions\n  Attempts: {}\n"
-                                      "  Raycast Hits: {}\n  Raycast Misses: {}\n  Ground Layer: {}",
-                                      config.poolName, found.size(), desiredCount, attempts, hits, misses,
-                                      LayerMaskToString(config.groundLayer)));
+        engine::Log::Info(
+            fmt::format("[ResourceNodeStreamingSystem] {}:\n  Generated: {}/{} positions\n  Attempts: {}\n"
+                        "  Raycast Hits: {}\n  Raycast Misses: {}\n  Ground Layer: {}",
+                        config.poolName, found.size(), desiredCount, attempts, hits, misses,
+                        LayerMaskToString(config.groundLayer)));
     if (static_cast<int>(found.size()) < desiredCount)
         engine::Log::Warning(fmt::format(
             "[ResourceNodeStreamingSystem] Could only generate {}/{} positions for {}. Raycast hit rate: {}/{}. Check "

@@ -488,6 +488,10 @@ TEST(LocalizationFiles, EnglishHasTheKeysTheGameLooksUp) {
         {"UI_TalentsTitle_Point", {"{0}"}}, {"UI_TalentsTitle_Points", {"{0}"}}, {"UI_TalentMaxLevel", {}},
         {"UI_TalentUpgrade", {}}, {"UI_TalentUnlock", {}}, {"UI_Warn_CannotUnlockTalent", {}},
         {"UI_Warn_NotEnoughTalentPoints", {}}, {"UI_Stat_HealthRegen", {}}, {"UI_Stat_CooldownReduction", {}},
+        {"Gather", {}}, {"Craft", {}}, {"UI_Warn_ProfLevelReq", {"{0}", "{1}"}}, {"UI_Requires_Level", {"{0}"}},
+        {"UI_Experience_Gain_Short", {"{0}"}}, {"UI_Level", {"{0}"}}, {"Mining", {}}, {"Herbalism", {}}, {"Fishing", {}},
+        {"Blacksmithing", {}}, {"Alchemy", {}}, {"Cooking", {}}, {"Iron Ore", {}}, {"Gold Ore", {}}, {"Health Herb", {}},
+        {"Mana Herb", {}}, {"Common Fish", {}}, {"Blacksmith Station", {}}, {"Alchemy Table", {}}, {"Cooking Fire", {}},
     };
     const auto& en = Language("ENGLISH").entries;
     for (const auto& [key, placeholders] : expected) {

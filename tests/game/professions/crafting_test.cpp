@@ -65,7 +65,8 @@ TEST_F(Crafting, ACraftWaitsInRealTimeThenGivesTheResultExperienceAndItsAnnounce
     Place(0, ore, 6);
     std::vector<std::string> heard;
     crafting->OnCraftingCompleted.Add([&](ProfessionType p, CraftingRecipePtr r) {
-        heard.push_back(ProfessionManager::GetProfessionName(p) + " " + r->recipeName + (crafting->isCrafting ? " busy" : ""));
+        heard.push_back(ProfessionManager::GetProfessionName(p) + " " + r->recipeName +
+                        (crafting->isCrafting ? " busy" : ""));
     });
     engine::Time::timeScale = 0.f;  // a full-screen menu holds the game
     ASSERT_TRUE(crafting->StartCrafting(swordRecipe));

@@ -60,7 +60,7 @@ TEST_F(Gathering, AHerbLandsHalfASecondAfterItsTimeAndRespawnsAMinuteLater) {
     EXPECT_LE(got, 3);
     EXPECT_EQ(Prof(ProfessionType::Herbalism).currentExperience, 10);
     EXPECT_EQ(ProgressStore::GetInt("TotalOresMined", 0), 0);  // a herb is not an ore
-    EXPECT_FALSE(interactButton->activeSelf());                 // depleted: no button
+    EXPECT_FALSE(interactButton->activeSelf());                // depleted: no button
     RunFor(59.8);
     EXPECT_TRUE(node->isDepleted);
     RunFor(0.3);
@@ -91,8 +91,8 @@ TEST_F(Gathering, RefusalsComeInOrderCombatMountedThenLevel) {
     engine::Object* toastObject = engine::Object::Create("Toast");
     auto* toast = toastObject->AddComponent<WarningUI>();
     toast->warningPanel = engine::Ref<engine::Object>(engine::Object::Create("Panel", &toastObject->transform()));
-    toast->warningText =
-        engine::Ref<engine::Text>(engine::Object::Create("Text", &toastObject->transform())->AddComponent<engine::Text>());
+    toast->warningText = engine::Ref<engine::Text>(
+        engine::Object::Create("Text", &toastObject->transform())->AddComponent<engine::Text>());
     Step();
     node->requiredLevel = 5;
     Prof(ProfessionType::Herbalism).currentLevel = 3;

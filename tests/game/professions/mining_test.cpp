@@ -22,7 +22,8 @@ protected:
         engine::Object* container = engine::Object::Create("Fractured", &vein->transform());
         for (int i = 0; i < pieces; ++i) {
             engine::Object* piece = engine::Object::Create("Piece" + std::to_string(i), &container->transform());
-            piece->transform().SetLocalPosition({0.3f * static_cast<float>(i % 4) - 0.45f, 0.5f + 0.2f * static_cast<float>(i / 4), 0.f});
+            piece->transform().SetLocalPosition(
+                {0.3f * static_cast<float>(i % 4) - 0.45f, 0.5f + 0.2f * static_cast<float>(i / 4), 0.f});
         }
         container->SetActive(false);
         vein->originalModel = engine::Ref<engine::Object>(rock);

@@ -38,12 +38,15 @@ TEST(ProfessionCurves, RequirementsFollowTheTableOrTheEmptyTableRule) {
         const ProfessionData& p;
         int level, required;
     };
-    const Case cases[] = {
-        {"level 1 needs nothing", quadratic, 1, 0},       {"first table entry", quadratic, 2, 150},
-        {"last table entry", quadratic, 20, 18150},       {"past the end repeats the last", quadratic, 25, 18150},
-        {"empty table, level 2", fresh, 2, 100},          {"empty table, level 3", fresh, 3, 5000},
-        {"empty table, level 4", fresh, 4, 250000},       {"empty table clamps at level 7", fresh, 7, 2147483647},
-        {"empty table clamps beyond", fresh, 12, 2147483647}};
+    const Case cases[] = {{"level 1 needs nothing", quadratic, 1, 0},
+                          {"first table entry", quadratic, 2, 150},
+                          {"last table entry", quadratic, 20, 18150},
+                          {"past the end repeats the last", quadratic, 25, 18150},
+                          {"empty table, level 2", fresh, 2, 100},
+                          {"empty table, level 3", fresh, 3, 5000},
+                          {"empty table, level 4", fresh, 4, 250000},
+                          {"empty table clamps at level 7", fresh, 7, 2147483647},
+                          {"empty table clamps beyond", fresh, 12, 2147483647}};
     for (const Case& c : cases) EXPECT_EQ(c.p.GetExperienceRequiredForLevel(c.level), c.required) << c.name;
 
     EXPECT_EQ(Generated(ExperienceCurveType::Linear, 10, 2.f, 4).levelExperienceTable, (std::vector<int>{30, 50, 70}));
@@ -84,10 +87,12 @@ TEST_F(ProfessionsWorld, TheManagerRaisesExperienceThenOneLevelUpWithTheFinalLev
     for (ProfessionData& p : professions->professions) p.GenerateExperienceTable();
 
     std::vector<std::string> heard;
-    ProfessionManager::OnExperienceGained.Add(
-        [&](ProfessionType t, int n) { heard.push_back("xp " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n)); });
-    ProfessionManager::OnProfessionLevelUp.Add(
-        [&](ProfessionType t, int n) { heard.push_back("up " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n)); });
+    ProfessionManager::OnExperienceGained.Add([&](ProfessionType t, int n) {
+        heard.push_back("xp " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n));
+    });
+    ProfessionManager::OnProfessionLevelUp.Add([&](ProfessionType t, int n) {
+        heard.push_back("up " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n));
+    });
     professions->AddExperience(ProfessionType::Mining, 450);
     professions->AddExperience(ProfessionType::Mining, 10);
     EXPECT_EQ(heard, (std::vector<std::string>{"xp 0 450", "up 0 3", "xp 0 10"}));
