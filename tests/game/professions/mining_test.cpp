@@ -44,11 +44,13 @@ TEST_F(Mining, TheThirdPickaxeHitCompletesTheVeinOnceWhicheverPathComesFirst) {
         bool withAnimator;
         float animatorSpeed;
         double completesBy;  // seconds after the gather starts
+        bool loopEndsFirst = false;
     };
     const Case cases[] = {
         {"the delayed call after the third hit", true, 1.f, 4.6},
         {"the base time-out (no animator)", false, 1.f, 3.6},
         {"the 5 s safety (the clip never plays)", true, 0.f, 5.2},
+        {"the third loop end before any hit", true, 0.f, 0.1, true},
     };
     for (const Case& c : cases) {
         ProgressStore::DeleteAll();
@@ -68,8 +70,10 @@ TEST_F(Mining, TheThirdPickaxeHitCompletesTheVeinOnceWhicheverPathComesFirst) {
             EXPECT_NEAR(vein->actualGatheringTime, 4.5f, 1e-4f) << c.name;  // a 1.5 s clip, three loops
             animator->speed = c.animatorSpeed;
         }
+        if (c.loopEndsFirst)
+            for (int loop = 0; loop < 3; ++loop) actions->OnMiningAnimationLoopEnd();
         RunFor(c.completesBy);
-        RunFor(1.0);  // every later path runs and finds nothing to do
+        RunFor(5.5);  // every later path runs and finds nothing to do
         EXPECT_TRUE(vein->isDepleted) << c.name;
         EXPECT_FALSE(actions->isMining) << c.name;
         EXPECT_EQ(ProgressStore::GetInt("TotalOresMined", 0), 1) << c.name;
