@@ -10,6 +10,8 @@ ENGINE_REGISTER(GatheringController) {
         .Field("interactionRange", &GatheringController::interactionRange);
 }
 
+ResourceNode* GatheringController::currentResourceNode() const { return currentResourceNode_.Get(); }
+
 void GatheringController::Update() {
     ResourceNode* node = currentResourceNode_.Get();
     if (engine::Input::GetKeyDown(interactionKey) && !isGathering_ && node && node->CanGather()) {

@@ -15,7 +15,7 @@ public:
     engine::KeyCode interactionKey = engine::KeyCode::E;
     float interactionRange = 3.f;
 
-    ResourceNode* currentResourceNode() const { return currentResourceNode_.Get(); }
+    ResourceNode* currentResourceNode() const;
     bool isGathering() const { return isGathering_; }
 
     void Update() override;

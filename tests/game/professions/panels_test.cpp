@@ -61,7 +61,8 @@ protected:
         ui->craftingPanel = engine::Ref<engine::Object>(list);
         ui->recipeDetailPanel = engine::Ref<engine::Object>(details);
         ui->recipeListParent = engine::Ref<engine::Object>(engine::Object::Create("RecipeList", &list->transform()));
-        ui->ingredientListParent = engine::Ref<engine::Object>(engine::Object::Create("Ingredients", &details->transform()));
+        ui->ingredientListParent =
+            engine::Ref<engine::Object>(engine::Object::Create("Ingredients", &details->transform()));
         ui->recipeItemPrefab.path = "professions/RecipeRow";
         ui->ingredientItemPrefab.path = "professions/IngredientRow";
         craftButton = engine::Object::Create("BtnCraft", &details->transform())->AddComponent<engine::Button>();
@@ -201,7 +202,8 @@ TEST_F(Panels, TheProfessionsPageRefreshesOnOpeningAndOnBothEventsOfAGrant) {
         e->professionNameText = engine::Ref<engine::Text>(MakeText("Name", o));
         e->levelText = engine::Ref<engine::Text>(MakeText("Level", o));
         e->experienceText = engine::Ref<engine::Text>(MakeText("Experience", o));
-        e->experienceBarFill = engine::Ref<engine::Image>(engine::Object::Create("Fill", &o->transform())->AddComponent<engine::Image>());
+        e->experienceBarFill =
+            engine::Ref<engine::Image>(engine::Object::Create("Fill", &o->transform())->AddComponent<engine::Image>());
         return e;
     };
     ProfessionUIEntry* mining = row(ProfessionType::Mining);

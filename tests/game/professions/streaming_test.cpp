@@ -30,6 +30,7 @@ protected:
     Streaming* MakeStreaming(const std::vector<std::pair<ResourceType, std::vector<Vector3>>>& pools) {
         engine::Object* o = engine::Object::Create("Streaming");
         auto* s = o->AddComponent<Streaming>();
+        s->updateInterval = 1000.f;  // the first frame's pass, then only the passes a test forces
         for (const auto& [type, positions] : pools) {
             Streaming::NodePoolConfig config;
             config.resourceType = type;
@@ -40,6 +41,13 @@ protected:
             s->poolConfigs.push_back(config);
         }
         return s;
+    }
+    // Moves the hero without running frames, so no pass runs in between.
+    void Teleport(const Vector3& to) {
+        auto* body = hero->GetComponent<engine::CharacterController>();
+        body->SetEnabled(false);
+        hero->transform().SetPosition(to);
+        body->SetEnabled(true);
     }
     int Shown(const Streaming* s, ResourceType type) const {
         int total = 0, active = 0, inactive = 0;
@@ -54,10 +62,8 @@ TEST_F(Placement, APassShowsAtMostFiveNodesAndStartsFromWhatIsInFront) {
     std::vector<Vector3> six;
     for (int i = 0; i < 6; ++i) six.push_back({static_cast<float>(i) - 2.5f, 0.f, 10.f});
     Streaming* s = MakeStreaming({{ResourceType::HealthHerb, six}, {ResourceType::ManaHerb, {{0.f, 0.f, -5.f}}}});
-    Step();
+    Step();  // registers the pools, every node hidden, and runs the first pass
     ASSERT_TRUE(s->isInitialized());
-    for (const auto& ref : s->poolConfigs[0].generatedNodes) EXPECT_FALSE(ref->activeSelf());
-    s->ForceRefresh();
     EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 5);  // the first pool takes the shared cap
     EXPECT_EQ(Shown(s, ResourceType::ManaHerb), 0);
     s->ForceRefresh();
@@ -75,23 +81,22 @@ TEST_F(Placement, APassShowsAtMostFiveNodesAndStartsFromWhatIsInFront) {
 }
 
 TEST_F(Placement, DistancesAtTheEdgesAndThePoolsOwnCapDecide) {
-    Streaming* s = MakeStreaming({{ResourceType::HealthHerb, {{0.f, 0.f, 50.f}, {0.f, 0.f, 50.01f}, {70.f, 0.f, 0.f}}}});
+    Streaming* s =
+        MakeStreaming({{ResourceType::HealthHerb, {{0.f, 0.f, 50.f}, {0.f, 0.f, 50.01f}, {70.f, 0.f, 0.f}}}});
     s->poolConfigs[0].maxActiveNodes = 20;
     Step();
-    s->ForceRefresh();
-    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 2);  // 50 is in range, 50.01 and 70 are not
+    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 1);  // 50 is in range, 50.01 and 70 are not
 
-    MoveHero({20.f, 0.f, 0.f});  // the node at x = 70 is now 50 away, the two at z = 50 about 53.9
+    Teleport({20.f, 0.f, 0.f});  // the node at x = 70 is now 50 away, the two at z = 50 about 53.9
     s->ForceRefresh();
-    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 3);
-    MoveHero({0.f, 0.f, 0.f});  // back: the node at x = 70 is exactly 70 away and stays
+    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 2);
+    Teleport({0.f, 0.f, 0.f});  // back: the node at x = 70 is exactly 70 away and stays
     s->ForceRefresh();
-    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 3);
+    EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 2);
 
     Streaming* capped = MakeStreaming({{ResourceType::ManaHerb, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}}});
     capped->poolConfigs[0].maxActiveNodes = 2;
     Step();
-    capped->ForceRefresh();
     capped->ForceRefresh();
     EXPECT_EQ(Shown(capped, ResourceType::ManaHerb), 2);
 }
@@ -103,11 +108,10 @@ TEST_F(Placement, ANodeBeingGatheredIsNeverHiddenButUsesAHideAttempt) {
     s->maxActivationsPerFrame = 20;
     s->poolConfigs[0].maxActiveNodes = 20;
     Step();
-    s->ForceRefresh();
     ASSERT_EQ(Shown(s, ResourceType::HealthHerb), 11);
     auto* busy = s->poolConfigs[0].generatedNodes.back()->GetComponent<HerbNode>();
     busy->isGathering = true;  // the last shown, the first the hiding walk meets
-    MoveHero({500.f, 0.f, 0.f});
+    Teleport({500.f, 0.f, 0.f});
     s->ForceRefresh();
     EXPECT_EQ(Shown(s, ResourceType::HealthHerb), 2);  // ten attempts: nine hidden, the busy one stays
     EXPECT_TRUE(busy->gameObject()->activeSelf());
@@ -137,7 +141,8 @@ TEST_F(Placement, TheSpawnerMakesItsFirstBatchOnGroundAndTopsUpOnlyWhileThePlaye
         EXPECT_EQ(node->requiredProfession, ProfessionType::Herbalism);
         EXPECT_NEAR(n->transform().position().y, 0.f, 1e-3f);
         for (const auto& m : spawner->activeNodes())
-            if (m.Get() != n.Get()) EXPECT_GE(glm::distance(m->transform().position(), n->transform().position()), 10.f);
+            if (m.Get() != n.Get())
+                EXPECT_GE(glm::distance(m->transform().position(), n->transform().position()), 10.f);
     }
 
     // A destroyed node is replaced at the next check while the player is within twice the radius.
