@@ -71,16 +71,8 @@ bool CraftingStation::IsCraftingUIOpen() const {
 }
 
 std::string CraftingStation::GetStationDisplayName() const {
-    switch (stationType) {
-        case ProfessionType::Blacksmithing:
-            return "Blacksmith Station";
-        case ProfessionType::Alchemy:
-            return "Alchemy Table";
-        case ProfessionType::Cooking:
-            return "Cooking Fire";
-        default:
-            return stationName;
-    }
+    const bool crafting = ProfessionManager::GetProfessionCategory(stationType) == ProfessionCategory::Crafting;
+    return crafting ? CraftingUI::GetStationDisplayName(stationType) : stationName;
 }
 
 std::string CraftingStation::GetInteractionPromptText() const { return "Use " + GetStationDisplayName(); }

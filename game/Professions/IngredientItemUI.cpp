@@ -5,6 +5,7 @@
 #include "engine/content/Register.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Professions/RecipeItemUI.h"
 #include "game/shell/VyLocalization.h"
 
 ENGINE_REGISTER(IngredientItemUI) {
@@ -14,19 +15,10 @@ ENGINE_REGISTER(IngredientItemUI) {
         .Field("backgroundImage", &IngredientItemUI::backgroundImage);
 }
 
-namespace {
-template <class T>
-void FindChild(engine::Object* row, const char* childName, engine::Ref<T>& field) {
-    if (field) return;
-    if (engine::Transform* child = row->transform().Find(childName))
-        field = engine::Ref<T>(child->gameObject()->GetComponent<T>());
-}
-}  // namespace
-
 void IngredientItemUI::Awake() {
-    FindChild(gameObject(), "IngredientIcon", ingredientIcon);
-    FindChild(gameObject(), "IngredientName", ingredientNameText);
-    FindChild(gameObject(), "Quantity", quantityText);
+    AssignRowChild(gameObject(), "IngredientIcon", ingredientIcon);
+    AssignRowChild(gameObject(), "IngredientName", ingredientNameText);
+    AssignRowChild(gameObject(), "Quantity", quantityText);
 }
 
 void IngredientItemUI::Setup(const RecipeIngredient& i, int amount) {

@@ -22,27 +22,14 @@ ENGINE_REGISTER(RecipeItemUI) {
         .Method("OnRecipeClicked", &RecipeItemUI::OnRecipeClicked);
 }
 
-namespace {
-template <class T>
-void FindChild(engine::Object* row, const char* path, engine::Ref<T>& field) {
-    if (field) return;
-    if (engine::Transform* child = row->transform().Find(path)) {
-        if constexpr (std::is_same_v<T, engine::Object>)
-            field = engine::Ref<T>(child->gameObject());
-        else
-            field = engine::Ref<T>(child->gameObject()->GetComponent<T>());
-    }
-}
-}  // namespace
-
 void RecipeItemUI::Awake() {
-    FindChild(gameObject(), "RecipeIcon", recipeIcon);
-    FindChild(gameObject(), "RecipeName", recipeNameText);
-    FindChild(gameObject(), "RecipeLevel", recipeLevelText);
-    FindChild(gameObject(), "RecipeRarity", recipeRarityText);
-    FindChild(gameObject(), "UnavailableOverlay", unavailableOverlay);
-    FindChild(gameObject(), "UnavailableOverlay", unavailableOverlayImage);
-    FindChild(gameObject(), "UnavailableOverlay/LockIcon", lockIcon);
+    AssignRowChild(gameObject(), "RecipeIcon", recipeIcon);
+    AssignRowChild(gameObject(), "RecipeName", recipeNameText);
+    AssignRowChild(gameObject(), "RecipeLevel", recipeLevelText);
+    AssignRowChild(gameObject(), "RecipeRarity", recipeRarityText);
+    AssignRowChild(gameObject(), "UnavailableOverlay", unavailableOverlay);
+    AssignRowChild(gameObject(), "UnavailableOverlay", unavailableOverlayImage);
+    AssignRowChild(gameObject(), "UnavailableOverlay/LockIcon", lockIcon);
 }
 
 void RecipeItemUI::Setup(const CraftingRecipePtr& r, bool craftable, bool available, CraftingUI* screen) {

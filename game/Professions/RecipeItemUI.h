@@ -2,6 +2,7 @@
 // One recipe row of the crafting panel: icon, name, required level and the result's rarity, with a
 // dark lock overlay while the player's level is too low. A locked recipe can still be opened.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -15,6 +16,19 @@ class Text;
 }  // namespace engine
 
 class CraftingUI;
+
+// A row template's widget found by its child path ("RecipeName", "UnavailableOverlay/LockIcon"), for a
+// field the template left unassigned.
+template <class T>
+void AssignRowChild(engine::Object* row, const char* path, engine::Ref<T>& field) {
+    if (field) return;
+    if (engine::Transform* child = row->transform().Find(path)) {
+        if constexpr (std::is_same_v<T, engine::Object>)
+            field = engine::Ref<T>(child->gameObject());
+        else
+            field = engine::Ref<T>(child->gameObject()->GetComponent<T>());
+    }
+}
 
 class RecipeItemUI : public engine::Component {
     ENGINE_COMPONENT(RecipeItemUI)
