@@ -41,5 +41,16 @@ ashgrove_check_setting(ASHGROVE_CLOUD_APP_ID 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_APP_SECRET 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_CLIENT_NAME 0)
 
+# A developer build: the developer and test components act, developer keys are live. Release builds
+# leave it off; the one place that reads it is engine::Application::isDebugBuild.
+option(ASHGROVE_DEVELOPER_BUILD "Build with the developer and test components live" OFF)
+if(ASHGROVE_DEVELOPER_BUILD)
+  set(ASHGROVE_DEVELOPER_BUILD_VALUE true)
+else()
+  set(ASHGROVE_DEVELOPER_BUILD_VALUE false)
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/engine/core/DeveloperBuild.inc.in
+               ${CMAKE_BINARY_DIR}/generated/engine/core/DeveloperBuild.inc @ONLY)
+
 configure_file(${CMAKE_SOURCE_DIR}/engine/core/BuildSettingsValues.inc.in
                ${CMAKE_BINARY_DIR}/generated/engine/core/BuildSettingsValues.inc @ONLY)

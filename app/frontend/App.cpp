@@ -83,6 +83,7 @@ void Display::Draw(std::vector<uint8_t>* pixels, int* outW, int* outH) {
     painter_.Begin(fonts_, k);
     View view = scene_.Draw(sw, sh, k, painter_, fonts_, texts_);
     ui_.Draw(sw, sh, view, painter_, fonts_, texts_, &targets_);
+    ui_.DrawDebugGui(sw, sh, painter_, fonts_, texts_);
     ui_.DrawAdPanel(sw, sh, painter_, fonts_, texts_);
     painter_.Flush(fonts_);
     texts_.EndFrame();

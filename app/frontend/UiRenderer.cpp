@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/services/RewardedAds.h"
+#include "engine/ui/DebugGui.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -370,6 +371,34 @@ void UiRenderer::Draw(int width, int height, const View& view, Painter& painter,
         }
     }
     painter.SetClip(nullptr);
+}
+
+void UiRenderer::DrawDebugGui(int width, int height, Painter& painter, Fonts& fonts, TextCache& texts) {
+    const auto& items = DebugGui::Shown();
+    if (items.empty()) return;
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    painter.SetTarget(glm::ortho(0.f, w, 0.f, h, -1.f, 1.f), Rect{0.f, 0.f, w, h}, false);
+    painter.SetClip(nullptr);
+    Vector4 white(fonts.atlas().whiteUV(), fonts.atlas().whiteUV());
+    uint64_t key = 0xDEB6000000000000ull;
+    for (const DebugGui::Item& item : items) {
+        // The item's rect has its origin at the top-left; the painter's at the bottom-left.
+        float x0 = item.rect.x, x1 = item.rect.x + item.rect.width;
+        float y1 = h - item.rect.y, y0 = y1 - item.rect.height;
+        bool button = item.kind == DebugGui::Kind::Button;
+        if (button)
+            painter.Quad({x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, white, {0.12f, 0.12f, 0.14f, 0.85f});
+        TextCache::Request req;
+        req.text = &item.text;
+        req.richText = false;
+        req.size = static_cast<float>(item.style.fontSize);
+        req.bold = item.style.bold;
+        req.maxWidth = item.rect.width;
+        req.align = button ? HAlign::Center : HAlign::Left;
+        const TextBlock& block = texts.Get(fonts, key++, req);
+        float top = button ? y1 - (item.rect.height - req.size) * 0.5f : y1;
+        painter.Text(fonts, block, Matrix4x4(1.f), {x0, top}, 1.f, Colors::white);
+    }
 }
 
 void UiRenderer::DrawAdPanel(int width, int height, Painter& painter, Fonts& fonts, TextCache& texts) {

@@ -28,6 +28,8 @@ public:
     // the pictures of render textures (none: such images are left out).
     void Draw(int width, int height, const View& view, Painter& painter, Fonts& fonts, TextCache& texts,
               const RenderTargets* targets = nullptr);
+    // What developer aids drew through the immediate-mode layer, over the canvases.
+    void DrawDebugGui(int width, int height, Painter& painter, Fonts& fonts, TextCache& texts);
     // The panel of a rewarded ad that is on screen, over everything.
     void DrawAdPanel(int width, int height, Painter& painter, Fonts& fonts, TextCache& texts);
     int elementsDrawn() const { return drawn_; }

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DebugGui.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
@@ -24,6 +25,8 @@ bool Click(const std::string& target, std::string& error) {
             }
         }
     }
+    // Developer aids draw their buttons through the immediate-mode layer.
+    if (!b && engine::DebugGui::PressLabel(target)) return true;
     if (!b) {
         error = "no visible button or object with that label or path";
         return false;
@@ -65,6 +68,8 @@ void ReleaseKeys() {
 bool TextVisible(const std::string& text) {
     for (auto& t : engine::UI::VisibleTexts())
         if (t.shown.find(text) != std::string::npos) return true;
+    for (auto& i : engine::DebugGui::Shown())
+        if (i.text.find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -77,6 +82,12 @@ void DumpScreen(std::ostream& out) {
         for (auto& c : s)
             if (c == '\n') c = ' ';
         out << "  \"" << s << "\"  (" << t.path << ")\n";
+    }
+    const auto& debug = engine::DebugGui::Shown();
+    if (!debug.empty()) {
+        out << "debug interface:\n";
+        for (auto& i : debug)
+            out << "  " << (i.kind == engine::DebugGui::Kind::Button ? "button" : "label") << " \"" << i.text << "\"\n";
     }
 }
 

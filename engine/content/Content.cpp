@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -403,6 +404,9 @@ bool Content::Install() {
     }
     std::vector<std::string> names;
     for (auto& s : j["scenes"]) names.push_back(s.get<std::string>());
+    // Developer scenes come after the shipped ones (their build indices stay put), in developer builds only.
+    if (Application::isDebugBuild && j.contains("developerScenes"))
+        for (auto& s : j["developerScenes"]) names.push_back(s.get<std::string>());
     SceneManager::SetBuildList(names);
     SceneManager::SetSource(std::make_shared<FileSceneSource>());
     return true;

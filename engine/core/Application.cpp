@@ -7,6 +7,10 @@
 
 namespace engine {
 
+bool Application::isDebugBuild =
+#include "engine/core/DeveloperBuild.inc"
+    ;
+
 void Application::Quit() {
     quitRequested = true;
     Log::Info("[Application] Quit requested");

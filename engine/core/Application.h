@@ -19,8 +19,9 @@ public:
     static inline bool screenNeverSleeps = false;
     static inline bool isMobilePlatform = false;
     static inline bool isEditor = false;
-    // A developer build: developer-only keys and aids are live.
-    static inline bool isDebugBuild = false;
+    // A developer build: developer-only keys, aids and test components are live. Its value comes
+    // from the build (ASHGROVE_DEVELOPER_BUILD, off by default); tests may switch it.
+    static bool isDebugBuild;
     static inline bool isFocused = true;
     static inline bool quitRequested = false;
     static inline std::vector<std::string> openedUrls;
