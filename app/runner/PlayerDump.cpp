@@ -17,6 +17,8 @@
 #include "engine/core/Runtime.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/LockpickMinigameUI.h"
+#include "game/Inventory/Merchant.h"
+#include "game/Inventory/MerchantPanel.h"
 #include "game/Inventory/Loot.h"
 #include "game/Inventory/TreasureChest.h"
 #include "game/Professions/ProfessionManager.h"
@@ -108,6 +110,16 @@ void DumpPlayer(std::ostream& out) {
                     "{}{} x{}", held.empty() ? "" : ", ", item->name,
                     i < inventory->stackCountsInTheInventory.size() ? inventory->stackCountsInTheInventory[i] : 1);
         out << "inventory: " << (held.empty() ? "empty" : held) << "\n";
+        // Where each stack lies, so a drag shows as a move.
+        std::string slots;
+        for (size_t i = 0; i < inventory->itemsInTheInventory.size(); ++i)
+            if (const ItemInfoPtr& item = inventory->itemsInTheInventory[i])
+                slots += fmt::format("{}{} {}", slots.empty() ? "" : ", ", i, item->name);
+        if (!slots.empty()) out << "inventory slots: " << slots << "\n";
+        if (const MerchantPanel* trade = inventory->merchantPanel.Get())
+            if (const Merchant* merchant = trade->GetCurrentMerchant())
+                out << fmt::format("trading with {}, merchant gold {}\n", merchant->gameObject()->name,
+                                   merchant->CurrentGold());
         std::string worn;
         for (const ItemInfoPtr& item : inventory->equippedItems)
             if (item) worn += (worn.empty() ? "" : ", ") + item->name;

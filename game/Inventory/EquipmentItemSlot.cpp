@@ -26,6 +26,7 @@ void EquipmentItemSlot::EquipItem(InventoryItem* newItem) {
     t.SetLocalScale(engine::Vector3(1.f));
     t.SetAsFirstSibling();
     newItem->originalParent = engine::Ref<engine::Object>(gameObject());
+    newItem->isEquipped = true;
 }
 
 void EquipmentItemSlot::RemoveEquippedItem() {
@@ -37,15 +38,78 @@ void EquipmentItemSlot::RemoveEquippedItem() {
 }
 
 void EquipmentItemSlot::RefreshFrame() {
-    engine::Image* frame = inventorySlotFrame.Get();
-    if (!frame) return;
     const InventoryItem* worn = item.Get();
-    if (worn && worn->ItemInfo) {
-        GameManager* hub = GameManager::Instance.Get();
-        const Inventory* inv = hub ? hub->inventory.Get() : nullptr;
-        frame->color =
-            inv ? inv->GetRarityColor(worn->ItemInfo->rarity) : Inventory::DefaultRarityColor(worn->ItemInfo->rarity);
-    } else {
-        frame->color = engine::Color(1.f, 1.f, 1.f, 0.25f);
+    Inventory::FrameSlot(inventorySlotFrame.Get(), worn ? worn->ItemInfo : nullptr);
+}
+
+void EquipmentItemSlot::SetDragHighlight(bool compatible) {
+    isProactiveHighlightActive = true;
+    lastProactiveCompatibility = compatible;
+    if (!isDragHovering) Inventory::PaintHighlight(inventorySlotFrame.Get(), compatible, false);
+}
+
+void EquipmentItemSlot::ClearDragHighlight() {
+    isProactiveHighlightActive = false;
+    isDragHovering = false;
+    RefreshFrame();
+}
+
+bool EquipmentItemSlot::Accepts(const InventoryItem* dragged) const {
+    return dragged && dragged->ItemInfo && dragged->ItemInfo->itemType == ItemInfo::ItemType::Equipment &&
+           dragged->ItemInfo->equipmentSlotType == equipmentSlotType;
+}
+
+std::string EquipmentItemSlot::GetSlotName(ItemInfo::EquipmentSlotType slot) {
+    using S = ItemInfo::EquipmentSlotType;
+    switch (slot) {
+        case S::Head:
+            return "Head";
+        case S::Shoulders:
+            return "Shoulders";
+        case S::Upper:
+            return "Upper Body";
+        case S::Leg:
+            return "Legs";
+        case S::Lower:
+            return "Lower Body";
+        case S::Arm:
+            return "Arms";
+        case S::OneHandedWeapon:
+            return "Weapon";
+        case S::Shield:
+            return "Shield";
+        default:
+            return ItemInfo::SlotTypeName(slot);
     }
+}
+
+std::string EquipmentItemSlot::GetSlotMismatchWarning(ItemInfo::EquipmentSlotType, ItemInfo::EquipmentSlotType) {
+    return "This item cannot be placed here!";
+}
+
+void EquipmentItemSlot::OnDrop(engine::PointerEventData& e) {
+    isDragHovering = false;
+    if (isProactiveHighlightActive)
+        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
+    else
+        RefreshFrame();
+    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    GameManager* hub = GameManager::Instance.Get();
+    if (Inventory* inv = hub ? hub->inventory.Get() : nullptr; inv && dragged) inv->DropOnEquipmentSlot(this, dragged);
+}
+
+void EquipmentItemSlot::OnPointerEnter(engine::PointerEventData& e) {
+    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    if (!dragged || !e.dragging || dragged->isEquipped) return;
+    isDragHovering = true;
+    Inventory::PaintHighlight(inventorySlotFrame.Get(), Accepts(dragged), true);
+}
+
+void EquipmentItemSlot::OnPointerExit(engine::PointerEventData&) {
+    if (!isDragHovering) return;
+    isDragHovering = false;
+    if (isProactiveHighlightActive)
+        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
+    else
+        RefreshFrame();
 }

@@ -14,7 +14,12 @@
 #include "game/Inventory/InventoryItem.h"
 #include "game/Inventory/LockpickMinigameUI.h"
 #include "game/Inventory/InventoryItemSlot.h"
+#include "game/Inventory/InventoryTabButton.h"
+#include "game/Inventory/InventoryTabLockOverlay.h"
+#include "game/Inventory/ItemDetailsPanel.h"
 #include "game/Inventory/LootManager.h"
+#include "game/Inventory/MerchantPanel.h"
+#include "game/Inventory/MerchantWarningUI.h"
 #include "game/Inventory/SkinnedMeshChanger.h"
 #include "game/player/OyuncuUI.h"
 #include "game/shell/AnalyticsManager.h"
@@ -40,6 +45,25 @@ ENGINE_REGISTER(Inventory) {
         .Field("criticalDamageAmountText", &Inventory::criticalDamageAmountText)
         .Field("movementSpeedAmountText", &Inventory::movementSpeedAmountText)
         .Field("abilityDamageAmountText", &Inventory::abilityDamageAmountText)
+        .Field("inventoryContainer", &Inventory::inventoryContainer)
+        .Field("equipmentContainer", &Inventory::equipmentContainer)
+        .Field("merchantContainer", &Inventory::merchantContainer)
+        .Field("dragLayer", &Inventory::dragLayer)
+        .Field("itemDetailsPanel", &Inventory::itemDetailsPanel)
+        .Field("merchantPanel", &Inventory::merchantPanel)
+        .Field("merchantWarningUI", &Inventory::merchantWarningUI)
+        .Field("inventoryBackgroundImage", &Inventory::inventoryBackgroundImage)
+        .Field("inventoryPlayerGoldText", &Inventory::inventoryPlayerGoldText)
+        .Field("inventoryPlayerGoldContainer", &Inventory::inventoryPlayerGoldContainer)
+        .Field("characterPreviewCamera", &Inventory::characterPreviewCamera)
+        .Field("tabButtons", &Inventory::tabButtons)
+        .Field("tabPanels", &Inventory::tabPanels)
+        .Field("lockedTabOverlay", &Inventory::lockedTabOverlay)
+        .Method("OpenInventory", &Inventory::OpenInventory)
+        .Method("CloseInventory", &Inventory::CloseInventory)
+        .Method("CloseInventorySilently", &Inventory::CloseInventorySilently)
+        .Method("CloseMerchantContainer", &Inventory::CloseMerchantContainer)
+        .Method("OnTabClicked", &Inventory::OnTabClicked)
         .Method("SaveInventory", &Inventory::SaveInventory)
         .Method("AddRandomItemToInventory", &Inventory::AddRandomItemToInventory);
 }
@@ -107,6 +131,7 @@ void Inventory::Start() {
             slot->itemSlotIndex = static_cast<int>(i);
             slot->inventory = engine::Ref<Inventory>(this);
         }
+    if (engine::Object* camera = characterPreviewCamera.Get()) camera->SetActive(false);
     LoadInventory();
     LoadEquippedItems();
 }
@@ -245,12 +270,53 @@ bool Inventory::CheckChestInventorySpace(const ItemInfoPtr& chestInfo) const {
 
 bool Inventory::TryUnlockTab(int tab) {
     if (IsTabUnlocked(tab)) return true;
-    const int price =
-        tab >= 0 && tab < static_cast<int>(tabUnlockCosts.size()) ? tabUnlockCosts[static_cast<size_t>(tab)] : 50;
+    const int price = TabUnlockCost(tab);
     OyuncuUI* stats = Record();
     if (!stats || !stats->HasEnoughGem(price) || !stats->SpendGem(price)) return false;
     engine::ProgressStore::SetBool(fmt::format("InventoryTab_{}_Unlocked", tab), true);
     RefreshInventoryUI();
+    return true;
+}
+
+int Inventory::SlotIndexOf(const InventoryItem* item) const {
+    if (!item) return -1;
+    for (size_t i = 0; i < inventorySlots.size(); ++i)
+        if (const InventoryItemSlot* s = inventorySlots[i].Get(); s && s->item.Get() == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool Inventory::CanFitAll(const std::vector<std::pair<ItemInfoPtr, int>>& pieces, int freedSlot) const {
+    // A dry run of AddItemToInventory over copies of the counts.
+    std::vector<ItemInfoPtr> items = itemsInTheInventory;
+    std::vector<int> counts = stackCountsInTheInventory;
+    items.resize(kSlotCount);
+    counts.resize(kSlotCount, 1);
+    if (freedSlot >= 0 && freedSlot < kSlotCount) {
+        items[static_cast<size_t>(freedSlot)] = nullptr;
+        counts[static_cast<size_t>(freedSlot)] = 1;
+    }
+    const int perPage = std::max(1, slotsPerPage);
+    for (const auto& [item, amount] : pieces) {
+        if (!item || amount <= 0) continue;
+        if (item->unknown) return false;
+        int remaining = amount;
+        if (item->isStackable)
+            for (size_t i = 0; i < items.size() && remaining > 0; ++i)
+                if (SameAsset(items[i], item) && counts[i] < item->maxStackSize) {
+                    const int put = std::min(remaining, item->maxStackSize - counts[i]);
+                    counts[i] += put;
+                    remaining -= put;
+                }
+        for (size_t i = 0; i < items.size() && remaining > 0; ++i) {
+            if (items[i] || !IsTabUnlocked(static_cast<int>(i) / perPage)) continue;
+            const int put = item->isStackable ? std::min(remaining, std::max(1, item->maxStackSize)) : 1;
+            items[i] = item;
+            counts[i] = put;
+            remaining -= put;
+        }
+        if (remaining > 0) return false;
+    }
     return true;
 }
 
@@ -267,16 +333,15 @@ InventoryItem* Inventory::CreateItemWidget(const ItemInfoPtr& itemInfo, bool equ
 }
 
 void Inventory::MarkSlotReceived(int slot) {
-    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
-    bool showIndicator = false;
     if (!isInventoryOpen) {
         if (InventoryItemSlot* s = GetInventoryItemSlot(slot))
             if (InventoryItem* item = s->item.Get()) item->SetNewItemIndicator(true);
-        showIndicator = true;
+        SetInventoryMainIndicator(true);
     }
-    if (slot / std::max(1, slotsPerPage) != currentTabIndex) showIndicator = true;
-    if (showIndicator && hud)
-        if (engine::Object* indicator = hud->InventoryNotificationIndicator.Get()) indicator->SetActive(true);
+    if (const int tab = slot / std::max(1, slotsPerPage); tab != currentTabIndex) {
+        SetTabNotification(tab, true);
+        SetInventoryMainIndicator(true);
+    }
 }
 
 // ---- adding ----
@@ -507,6 +572,7 @@ void Inventory::RefreshInventoryUI() {
         if (!held) continue;
         if (InventoryItem* widget = CreateItemWidget(held, false)) s->AddItem(widget, stackCountsInTheInventory[i]);
     }
+    RefreshTabPanels();
 }
 
 void Inventory::LoadEquippedItems() {

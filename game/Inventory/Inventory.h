@@ -12,8 +12,10 @@
 // definition has keeps its slot (as an unknown item) and is written back unchanged, and a record
 // that cannot be read is kept aside before anything overwrites it.
 //
-// The work is split over two sources: Inventory.cpp (store, records, adding and queries) and
-// InventoryEquipment.cpp (wearing, the totals and the stat panel).
+// The work is split by concern: Inventory.cpp (store, records, adding and queries),
+// InventoryEquipment.cpp (wearing, the totals and the stat panel), InventoryScreen.cpp (the screen:
+// opening and closing, tabs, the gold, details), InventoryDragDrop.cpp (dragging items between
+// slots, tabs and equipment) and InventoryTrade.cpp (buying from and selling to a merchant).
 #include <array>
 #include <functional>
 #include <map>
@@ -23,14 +25,24 @@
 #include "engine/content/Content.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/render/Material.h"
 #include "engine/tween/Tween.h"
 #include "game/Inventory/ItemInfo.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+class Transform;
+}  // namespace engine
 
 class EquipmentItemSlot;
+class InventoryTabButton;
+class InventoryTabLockOverlay;
+class ItemDetailsPanel;
+class Merchant;
+class MerchantItemSlot;
+class MerchantPanel;
+class MerchantWarningUI;
 class InventoryItem;
 class InventoryItemSlot;
 class LootManager;
@@ -55,6 +67,21 @@ public:
     engine::Template itemTemplate;  // the item widget, carrying `InventoryItem`
     ItemVisualSettingsPtr itemVisualSettings;
     bool isInventoryOpen = false;  // the screen is on (its marks differ while it is)
+
+    // ---- the screen ----
+    engine::Ref<engine::Object> inventoryContainer, equipmentContainer, merchantContainer;
+    engine::Ref<engine::Object> dragLayer;  // the inventory container when unset
+    engine::Ref<ItemDetailsPanel> itemDetailsPanel;
+    engine::Ref<MerchantPanel> merchantPanel;
+    engine::Ref<MerchantWarningUI> merchantWarningUI;
+    engine::Ref<engine::Object> inventoryBackgroundImage;
+    engine::Ref<engine::Text> inventoryPlayerGoldText;
+    engine::Ref<engine::Object> inventoryPlayerGoldContainer;
+    engine::Ref<engine::Object> characterPreviewCamera;
+    std::vector<engine::Ref<InventoryTabButton>> tabButtons;
+    std::vector<engine::Ref<engine::Object>> tabPanels;
+    engine::Ref<InventoryTabLockOverlay> lockedTabOverlay;
+    engine::MaterialPropertyBlock ambientLightingPropertyBlock;
 
     // Definitions by asset name, shared by the whole process.
     static inline std::map<std::string, ItemInfoPtr> itemInfoCache;
@@ -96,6 +123,58 @@ public:
     // Buys a locked tab for its gem price: false, and nothing spent, without enough gems.
     bool TryUnlockTab(int tab);
 
+    // Whether every (definition, pieces) pair would find room, top-ups first, then empty slots of
+    // unlocked tabs; `freedSlot` (when given) counts as empty, as for an item about to be taken.
+    bool CanFitAll(const std::vector<std::pair<ItemInfoPtr, int>>& pieces, int freedSlot = -1) const;
+    // The slot widget holding `item`, or -1.
+    int SlotIndexOf(const InventoryItem* item) const;
+
+    // ---- the screen ----
+    void OpenInventory();
+    void OpenMerchantContainer(Merchant* merchant);
+    void CloseInventory();
+    void CloseInventorySilently();
+    void CloseMerchantContainer();
+    void OnTabClicked(int index);
+    void RefreshTabButtons();
+    void RefreshTabPanels();
+    void ShowItemDetails(InventoryItem* item, std::function<void()> onEquipped, bool isItemEquipped);
+    void ShowPreviewItemDetails(const ItemInfoPtr& itemInfo, engine::Transform* parentOverride);
+    void ShowFloatingWarning(const std::string& message);
+    void SetInventoryMainIndicator(bool active);
+    void SetTabNotification(int tab, bool active);
+    void UpdateInventoryGoldDisplay();
+    // The player tapped an item widget.
+    void OnItemClicked(InventoryItem* item);
+    // The gold display's text for an amount: "UI_GoldLabel" as the format, dots between thousands.
+    static std::string GoldLabel(int gold);
+    bool IsDetailsOpen() const;
+    bool IsMerchantContainerShown() const;
+    // The price shown on the lock overlay for a tab (50 beyond the table).
+    int TabUnlockCost(int tab) const;
+
+    // ---- dragging (InventoryDragDrop.cpp) ----
+    void HandleDragStarted(InventoryItem* item);
+    void HandleDragEnded(InventoryItem* item);
+    void ClearAllHighlights();
+    void DropOnInventorySlot(InventoryItemSlot* target, InventoryItem* item);
+    void DropOnEquipmentSlot(EquipmentItemSlot* target, InventoryItem* item);
+    // False when the drop was refused (the widget is then sent back).
+    bool DropOnTabButton(InventoryTabButton* button, InventoryItem* item);
+    // Where a dragged widget hangs while it follows the pointer.
+    engine::Transform* DragParent();
+
+    // ---- trading (InventoryTrade.cpp) ----
+    void ShowMerchantItemDetails(const ItemInfoPtr& itemInfo, MerchantItemSlot* merchantSlot);
+    void ShowInventoryItemForSale(InventoryItem* item);
+    bool BuyItemFromMerchant(const ItemInfoPtr& item, MerchantItemSlot* merchantSlot, int quantity);
+    bool SellItemToMerchant(InventoryItem* item, int quantity);
+    Merchant* FindCurrentMerchant() const;
+    void ShowMerchantGoldWarning();
+    void ShowWarning(const std::string& message);
+    // What a merchant pays for one piece: a tenth of the price, halves to even.
+    static int SellPricePerPiece(const ItemInfo& item);
+
     // ---- records ----
     void SaveInventory();
     void SaveEquippedItems();
@@ -113,6 +192,12 @@ public:
     // ---- frames ----
     engine::Color GetRarityColor(ItemRarity rarity) const;
     static engine::Color DefaultRarityColor(ItemRarity rarity);
+    // A slot's frame: the filled sprite in the item's rarity colour (white without an inventory),
+    // or the empty sprite in white. The frame keeps its own alpha, so one drawn over the icon stays
+    // a tint. Nothing without a frame.
+    static void FrameSlot(engine::Image* frame, const ItemInfoPtr& item);
+    // The highlight colours while a drag is under way, or over the slot under the pointer.
+    static void PaintHighlight(engine::Image* frame, bool compatible, bool hovering);
 
     // ---- wearing ----
     void EquipItem(InventoryItem* item);
@@ -144,9 +229,14 @@ public:
 
     // Called by InventoryItemSlot::AddItem: the array view of one slot.
     void SetSlotEntry(int slot, ItemInfoPtr itemInfo, int count);
+    EquipmentItemSlot* FindEquipmentSlot(SlotType type) const;
+    // The worn definition of a slot type; none for an empty slot and for `None`.
+    ItemInfoPtr WornItem(SlotType type) const;
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -159,7 +249,11 @@ private:
     void AutoUnlockTabsHoldingItems();
     void GiveInitialLockpicks();
     void EnsureArrays();
-    EquipmentItemSlot* FindEquipmentSlot(SlotType type) const;
+    void CloseScreen();
+    engine::Object* GoldArea() const;
+    void SetPreviewLighting(bool on);
+    void ShowTab0();
+    static void ReturnWidget(InventoryItem* item);
     void PutOnCharacter(const ItemInfoPtr& definition);
     void TakeOffCharacter(const ItemInfoPtr& definition, SlotType slot);
     void WearLoadedItems();

@@ -82,6 +82,12 @@ void Inventory::TakeOffCharacter(const ItemInfoPtr& definition, SlotType slot) {
     }
 }
 
+ItemInfoPtr Inventory::WornItem(SlotType type) const {
+    const auto index = static_cast<size_t>(type);
+    if (type == SlotType::None || index >= equippedItems.size()) return nullptr;
+    return equippedItems[index];
+}
+
 EquipmentItemSlot* Inventory::FindEquipmentSlot(SlotType type) const {
     for (const auto& ref : equipmentItemSlots)
         if (EquipmentItemSlot* slot = ref.Get(); slot && slot->equipmentSlotType == type) return slot;
@@ -107,7 +113,8 @@ void Inventory::EquipItem(InventoryItem* item) {
     if (!item || !item->ItemInfo) return;
     const ItemInfoPtr definition = item->ItemInfo;
     const SlotType type = definition->equipmentSlotType;
-    EquipmentItemSlot* target = FindEquipmentSlot(type);
+    // An item of slot type None fits no slot: it stays where it is.
+    EquipmentItemSlot* target = type == SlotType::None ? nullptr : FindEquipmentSlot(type);
     if (!target) return;
     if (onItemEquipped) {
         auto callback = std::move(onItemEquipped);

@@ -1,14 +1,25 @@
 #include "game/Inventory/InventoryItemSlot.h"
 
 #include "engine/content/Register.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/InventoryItem.h"
+#include "game/shell/GameManager.h"
 
-ENGINE_REGISTER(InventoryItemSlot) { t.Field("itemSlotIndex", &InventoryItemSlot::itemSlotIndex); }
+ENGINE_REGISTER(InventoryItemSlot) {
+    t.Field("itemSlotIndex", &InventoryItemSlot::itemSlotIndex)
+        .Field("inventorySlotFrame", &InventoryItemSlot::inventorySlotFrame);
+}
 
 namespace {
 bool Stacks(const InventoryItem* item) { return item && item->ItemInfo && item->ItemInfo->isStackable; }
+
+Inventory* OwnerOf(const engine::Ref<Inventory>& own) {
+    if (Inventory* inv = own.Get()) return inv;
+    GameManager* hub = GameManager::Instance.Get();
+    return hub ? hub->inventory.Get() : nullptr;
+}
 }  // namespace
 
 void InventoryItemSlot::AddItem(InventoryItem* newItem, int count) {
@@ -17,15 +28,20 @@ void InventoryItemSlot::AddItem(InventoryItem* newItem, int count) {
     if (!newItem) {
         stackCount = 1;
         if (inv) inv->SetSlotEntry(itemSlotIndex, nullptr, 1);
+        RefreshFrame();
         return;
     }
     stackCount = Stacks(newItem) ? count : 1;
     newItem->originalParent = engine::Ref<engine::Object>(gameObject());
     newItem->inventoryItemSlot = engine::Ref<InventoryItemSlot>(this);
+    newItem->isEquipped = false;
     newItem->transform().SetParent(&transform(), false);
     newItem->transform().SetLocalPosition(engine::Vector3(0.f));
+    newItem->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+    newItem->transform().SetLocalScale(engine::Vector3(1.f));
     if (inv) inv->SetSlotEntry(itemSlotIndex, newItem->ItemInfo, stackCount);
     newItem->UpdateStackCountUI(stackCount);
+    RefreshFrame();
 }
 
 InventoryItem* InventoryItemSlot::RemoveItem() {
@@ -36,6 +52,7 @@ InventoryItem* InventoryItemSlot::RemoveItem() {
         removed->inventoryItemSlot.Reset();
         engine::Destroy(removed->gameObject());
     }
+    RefreshFrame();
     return removed;
 }
 
@@ -63,4 +80,48 @@ bool InventoryItemSlot::TryAddToStack(const ItemInfoPtr& itemInfo, int amount) {
     stackCount += amount;
     held->UpdateStackCountUI(stackCount);
     return true;
+}
+
+void InventoryItemSlot::RefreshFrame() {
+    const InventoryItem* held = item.Get();
+    Inventory::FrameSlot(inventorySlotFrame.Get(), held ? held->ItemInfo : nullptr);
+}
+
+void InventoryItemSlot::SetDragHighlight(bool compatible) {
+    isProactiveHighlightActive = true;
+    lastProactiveCompatibility = compatible;
+    if (!isDragHovering) Inventory::PaintHighlight(inventorySlotFrame.Get(), compatible, false);
+}
+
+void InventoryItemSlot::ClearDragHighlight() {
+    isProactiveHighlightActive = false;
+    isDragHovering = false;
+    RefreshFrame();
+}
+
+void InventoryItemSlot::OnDrop(engine::PointerEventData& e) {
+    isDragHovering = false;
+    if (isProactiveHighlightActive)
+        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
+    else
+        RefreshFrame();
+    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    if (!dragged) return;
+    if (Inventory* inv = OwnerOf(inventory)) inv->DropOnInventorySlot(this, dragged);
+}
+
+void InventoryItemSlot::OnPointerEnter(engine::PointerEventData& e) {
+    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    if (!dragged || !e.dragging) return;
+    isDragHovering = true;
+    Inventory::PaintHighlight(inventorySlotFrame.Get(), !(dragged->isEquipped && !IsEmpty()), true);
+}
+
+void InventoryItemSlot::OnPointerExit(engine::PointerEventData&) {
+    if (!isDragHovering) return;
+    isDragHovering = false;
+    if (isProactiveHighlightActive)
+        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
+    else
+        RefreshFrame();
 }

@@ -2,16 +2,33 @@
 // One of the inventory's 90 slot widgets (absolute slot `itemSlotIndex`, in tab index / 30). It
 // holds at most one item widget and the slot's count. `AddItem` writes the inventory's arrays
 // too; the other operations change the widget only and leave the arrays to the next save.
+//
+// On the screen it is a drop target (move, swap, merge, take off) and is framed in its item's
+// rarity colour, or in a highlight colour while a drag is under way.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
 #include "game/Inventory/ItemInfo.h"
+
+namespace engine {
+class Image;
+}
 
 class Inventory;
 class InventoryItem;
 
-class InventoryItemSlot : public engine::Component {
+class InventoryItemSlot : public engine::Component,
+                          public engine::IDropHandler,
+                          public engine::IPointerEnterHandler,
+                          public engine::IPointerExitHandler {
     ENGINE_COMPONENT(InventoryItemSlot)
 public:
+    engine::Ref<engine::Image> inventorySlotFrame;
+    bool isDragHovering = false;
+    bool isProactiveHighlightActive = false;
+    bool lastProactiveCompatibility = false;
+
     engine::Ref<InventoryItem> item;
     int stackCount = 1;
     int itemSlotIndex = 0;
@@ -31,4 +48,13 @@ public:
     bool TryRemoveFromStack(int amount);
     // Adds without a cap when both definitions stack and share the asset name.
     bool TryAddToStack(const ItemInfoPtr& itemInfo, int amount);
+
+    // The frame: the filled sprite in the item's rarity colour, or the empty one in white.
+    void RefreshFrame();
+    void SetDragHighlight(bool compatible);
+    void ClearDragHighlight();
+
+    void OnDrop(engine::PointerEventData& e) override;
+    void OnPointerEnter(engine::PointerEventData& e) override;
+    void OnPointerExit(engine::PointerEventData& e) override;
 };

@@ -205,9 +205,9 @@ ItemInfoPtr ItemInfo::Load(const std::string& path) {
     return result;
 }
 
-ItemInfoPtr ItemInfo::FindByAssetName(const std::string& assetName) {
-    if (assetName.empty() || assetName.find('/') != std::string::npos || assetName.find('\\') != std::string::npos)
-        return nullptr;
+namespace {
+// The index of every definition by asset name, built on first use.
+DefinitionCache& IndexedCache() {
     DefinitionCache& cache = Cache();
     if (!cache.indexed) {
         cache.indexed = true;
@@ -219,12 +219,37 @@ ItemInfoPtr ItemInfo::FindByAssetName(const std::string& assetName) {
                 const std::string rest = p.substr(prefix.size());
                 if (rest.empty() || rest.find('/') != std::string::npos) continue;
                 const Json* j = engine::Resources::LoadJson(p);
-                if (j && j->is_object() && j->value("kind", std::string()) == kKind) cache.pathByName.emplace(rest, p);
+                if (j && j->is_object() && j->value("kind", std::string()) == ItemInfo::kKind)
+                    cache.pathByName.emplace(rest, p);
             }
         }
     }
+    return cache;
+}
+}  // namespace
+
+ItemInfoPtr ItemInfo::FindByAssetName(const std::string& assetName) {
+    if (assetName.empty() || assetName.find('/') != std::string::npos || assetName.find('\\') != std::string::npos)
+        return nullptr;
+    DefinitionCache& cache = IndexedCache();
     auto it = cache.pathByName.find(assetName);
     return it == cache.pathByName.end() ? nullptr : Load(it->second);
+}
+
+ItemInfoPtr ItemInfo::LoadAuthored(const Json& j) {
+    if (!j.is_string() || j.get<std::string>().empty()) return nullptr;
+    std::string path = j.get<std::string>();
+    if (path[0] == '@') path.erase(0, 1);
+    ItemInfoPtr found = Load(path);
+    if (!found) throw std::runtime_error("missing item definition '" + path + "'");
+    return found;
+}
+
+std::vector<ItemInfoPtr> ItemInfo::LoadAll() {
+    std::vector<ItemInfoPtr> all;
+    for (const auto& [name, path] : IndexedCache().pathByName)
+        if (ItemInfoPtr found = Load(path)) all.push_back(std::move(found));
+    return all;
 }
 
 ItemInfoPtr ItemInfo::Unknown(const std::string& assetName, EquipmentSlotType slot) {
@@ -241,11 +266,7 @@ ItemInfoPtr ItemInfo::Unknown(const std::string& assetName, EquipmentSlotType sl
     return d;
 }
 
-const char* ItemInfo::SlotTypeName(EquipmentSlotType slot) {
-    const int i = static_cast<int>(slot);
-    return i >= 0 && i < engine::EnumNames<EquipmentSlotType>::count ? engine::EnumNames<EquipmentSlotType>::names[i]
-                                                                     : "?";
-}
+const char* ItemInfo::SlotTypeName(EquipmentSlotType slot) { return EnumText(slot); }
 
 void ItemInfo::ClearCache() { Cache() = DefinitionCache{}; }
 

@@ -16,6 +16,13 @@
 #include "engine/content/Register.h"
 #include "engine/core/Math.h"
 
+// The name of an enumeration value as content writes it ("Legendary", "Equipment"); "?" outside.
+template <class E>
+const char* EnumText(E value) {
+    const int i = static_cast<int>(value);
+    return i >= 0 && i < engine::EnumNames<E>::count ? engine::EnumNames<E>::names[i] : "?";
+}
+
 // The gathered resource an item stands for (gathering nodes).
 enum class ResourceType {
     IronOre = 0,
@@ -143,6 +150,11 @@ struct ItemInfo {
     // "ItemInfos/", "ScriptableObjects/" and the resource root, in that order; none when no
     // definition has that name. Names with a folder separator never resolve.
     static ItemInfoPtr FindByAssetName(const std::string& assetName);
+    // An authored reference ("@Items/IronSword", or the path alone): none for null or "", and an
+    // error (thrown, naming the path) for a path that holds no definition.
+    static ItemInfoPtr LoadAuthored(const nlohmann::ordered_json& j);
+    // Every definition of the resource folders, by asset name.
+    static std::vector<ItemInfoPtr> LoadAll();
     // A stand-in for a name no definition has (see `unknown`).
     static ItemInfoPtr Unknown(const std::string& assetName, EquipmentSlotType slot = EquipmentSlotType::None);
     // The slot type's own name ("Head", "Ring2", ...), "?" outside the enumeration.

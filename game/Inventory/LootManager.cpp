@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/Loot.h"
+#include "game/Inventory/UILootTrail.h"
 #include "game/TalentSystem/TalentManager.h"
 #include "game/player/OyuncuUI.h"
 #include "game/shell/GameManager.h"
@@ -45,13 +46,7 @@ void to_json(nlohmann::ordered_json& j, const LootManager::DroppableItem& d) {
 }
 
 void from_json(const nlohmann::ordered_json& j, LootManager::DroppableItem& d) {
-    d.itemInfo.reset();
-    if (auto it = j.find("itemInfo"); it != j.end() && it->is_string() && !it->get<std::string>().empty()) {
-        std::string path = it->get<std::string>();
-        if (path[0] == '@') path.erase(0, 1);
-        d.itemInfo = ItemInfo::Load(path);
-        if (!d.itemInfo) throw std::runtime_error("missing item definition '" + path + "'");
-    }
+    d.itemInfo = ItemInfo::LoadAuthored(j.value("itemInfo", nlohmann::ordered_json()));
     d.itemDropChance = j.value("itemDropChance", 50);
 }
 
@@ -400,6 +395,13 @@ void LootManager::PlayLootFlyAnimation(const std::string& icon, const engine::Ve
     if (!image) image = fly->AddComponent<engine::Image>();
     image->sprite = icon;
     image->preserveAspect = true;
+    UILootTrail* trail = fly->GetComponent<UILootTrail>();
+    if (!trail) trail = fly->AddComponent<UILootTrail>();
+    trail->SetEnabled(true);
+    trail->startColor = {1.f, 1.f, 0.8f, 1.f};
+    trail->StopEmitting();
+    trail->StartEmitting(image);
+    engine::Ref<UILootTrail> trailRef(trail);
     if (startSizeDelta)
         if (auto* rect = fly->GetComponent<engine::RectTransform>()) rect->SetSizeDelta(*startSizeDelta);
     const float r = engine::Random::Range(-100.f, 100.f);
@@ -420,7 +422,8 @@ void LootManager::PlayLootFlyAnimation(const std::string& icon, const engine::Ve
         .Append(engine::Tweens::Path(t, {middle, target}, 1.2f, engine::PathType::CatmullRom, 10)
                     .SetEase(engine::Ease::InQuad))
         .Join(engine::Tweens::Scale(t, 0.2f, 1.2f).SetEase(engine::Ease::InBack))
-        .OnComplete([this, flyRef, indicatorRef, triggerIndicator] {
+        .OnComplete([this, flyRef, indicatorRef, triggerIndicator, trailRef] {
+            if (UILootTrail* t = trailRef.Get()) t->StopEmitting();
             if (engine::Object* done = flyRef.Get()) done->SetActive(false);
             if (triggerIndicator) PlayInventoryBounceEffect(indicatorRef.Get());
             InterfaceRealm* hud = InterfaceRealm::Instance.Get();

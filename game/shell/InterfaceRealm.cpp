@@ -30,9 +30,11 @@
 #include "game/player/OyuncuUI.h"
 #include "game/progression/BuyuluMarketKontrol.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/FeedbackManager.h"
 #include "game/shell/GenelMenuManager.h"
 #include "game/shell/VyLocalization.h"
 #include "game/shell/VyLocalize.h"
+#include "game/shell/WarningUI.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
 #include "game/spells/StatEkraniKontrol.h"
 #include "game/world/MountSystem/MountCollectionUI.h"
@@ -181,6 +183,8 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("SpellButtonFireSword_OnClick", &InterfaceRealm::SpellButtonFireSword_OnClick)
         .Method("SpellButtonMagicShield_OnClick", &InterfaceRealm::SpellButtonMagicShield_OnClick)
         .Method("BtnCloseSkillPanel", &InterfaceRealm::BtnCloseSkillPanel)
+        .Method("BtnAcInventoryPanel", &InterfaceRealm::BtnAcInventoryPanel)
+        .Method("BtnCloseInventoryPanel", &InterfaceRealm::BtnCloseInventoryPanel)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -216,12 +220,10 @@ engine::Object* HubPlayer() {
 // Operations of neighbouring code that is still being built: called once the class offers them.
 template <class T>
 int AvailableTalentPoints(const T& talents) {
-    if constexpr (requires(const T& t) { t.GetAvailableTalentPoints(); }) return talents.GetAvailableTalentPoints();
-    else return 0;
-}
-template <class T>
-void OpenMerchantContainer(T& inventory, Merchant* merchant) {
-    if constexpr (requires(T& i) { i.OpenMerchantContainer(merchant); }) inventory.OpenMerchantContainer(merchant);
+    if constexpr (requires(const T& t) { t.GetAvailableTalentPoints(); })
+        return talents.GetAvailableTalentPoints();
+    else
+        return 0;
 }
 // A localized text, or the English fallback when the key has no entry.
 std::string LocalizedOr(const char* key, const char* fallback) {
@@ -308,23 +310,27 @@ void InterfaceRealm::WireAttackButton() {
     if (!trigger) trigger = button->AddComponent<engine::EventTrigger>();
     trigger->triggers.clear();
     // Holding the button keeps attacking until it is released.
-    trigger->AddListener(engine::EventTriggerType::PointerDown, [this](engine::PointerEventData&) { BtnTemelSaldiri_Down(); },
-                         this);
-    trigger->AddListener(engine::EventTriggerType::PointerUp, [this](engine::PointerEventData&) { BtnTemelSaldiri_Up(); },
-                         this);
+    trigger->AddListener(
+        engine::EventTriggerType::PointerDown, [this](engine::PointerEventData&) { BtnTemelSaldiri_Down(); }, this);
+    trigger->AddListener(
+        engine::EventTriggerType::PointerUp, [this](engine::PointerEventData&) { BtnTemelSaldiri_Up(); }, this);
 }
 
 void InterfaceRealm::PlaceOptionFrames() {
     auto place = [this](size_t entry, const engine::Vector3& at) {
         if (entry < OptionsMenuButonCerceveleri.size())
-            if (engine::Object* frame = OptionsMenuButonCerceveleri[entry].Get()) frame->transform().SetLocalPosition(at);
+            if (engine::Object* frame = OptionsMenuButonCerceveleri[entry].Get())
+                frame->transform().SetLocalPosition(at);
     };
-    place(1, engine::AudioListener::volume != 0.f ? engine::Vector3{-47.4f, -37.7f, 0.f} : engine::Vector3{49.1f, -37.7f, 0.f});
+    place(1, engine::AudioListener::volume != 0.f ? engine::Vector3{-47.4f, -37.7f, 0.f}
+                                                  : engine::Vector3{49.1f, -37.7f, 0.f});
     const int hood = engine::PlainStore::GetInt("kapsonGorunsunMu", 1);
-    if (hood == 1) place(2, {-42.25f, -43.4f, 0.f});
-    else if (hood == 0) place(2, {51.2f, -43.4f, 0.f});
+    if (hood == 1)
+        place(2, {-42.25f, -43.4f, 0.f});
+    else if (hood == 0)
+        place(2, {51.2f, -43.4f, 0.f});
     place(3, engine::PlainStore::GetInt("GeceGunduzDongusuAktifMi", 1) == 1 ? engine::Vector3{-47.f, -39.f, 0.f}
-                                                                             : engine::Vector3{48.4f, -39.f, 0.f});
+                                                                            : engine::Vector3{48.4f, -39.f, 0.f});
 }
 
 // Scaled time: no check runs while a menu holds the game paused.
@@ -379,17 +385,47 @@ void InterfaceRealm::SpellButtonThunderstorm_OnClick() {
 void InterfaceRealm::SpellButtonFireFissure_OnClick() {
     Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonFireFissure_OnClick");
 }
-void InterfaceRealm::spellButtonIceArrow_OnClick() { Forward(_oyuncuMekanikleriUI.Get(), "spellButtonIceArrow_OnClick"); }
+void InterfaceRealm::spellButtonIceArrow_OnClick() {
+    Forward(_oyuncuMekanikleriUI.Get(), "spellButtonIceArrow_OnClick");
+}
 void InterfaceRealm::SpellButtonMeteor_OnClick() { Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonMeteor_OnClick"); }
 void InterfaceRealm::SpellButtonFirePhoenix_OnClick() {
     Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonFirePhoenix_OnClick");
 }
 void InterfaceRealm::SpellButtonHolyPower() { Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonHolyPower"); }
-void InterfaceRealm::SpellButtonFireSword_OnClick() { Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonFireSword_OnClick"); }
+void InterfaceRealm::SpellButtonFireSword_OnClick() {
+    Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonFireSword_OnClick");
+}
 void InterfaceRealm::SpellButtonMagicShield_OnClick() {
     Forward(_oyuncuMekanikleriUI.Get(), "SpellButtonMagicShield_OnClick");
 }
 // ---- the spell page ----
+
+void InterfaceRealm::BtnAcInventoryPanel() {
+    GameManager* hub = GameManager::Instance.Get();
+    engine::Object* player = hub ? hub->oyuncu.Get() : nullptr;
+    const OyuncuMekanikleriUI* mechanics = player ? player->GetComponent<OyuncuMekanikleriUI>() : nullptr;
+    if (mechanics && mechanics->suAnkiDusman) {
+        if (WarningUI* toast = WarningUI::Instance.Get()) {
+            const std::string text = LocalizedOr("UI_Warn_NoInvCombat", "You cannot open inventory during combat!");
+            toast->ShowError(text);
+            if (FeedbackManager* feedback = FeedbackManager::Instance.Get())
+                feedback->ShowGlobalFloatingText(text, {1.f, 0.f, 0.f, 1.f}, 3.f, 36);
+        }
+        return;
+    }
+    SetActiveIfSet(InventoryNotificationIndicator, false);
+    engine::TouchControls::SetAllEnabled("Touchpad", false);
+    engine::TouchControls::SetAllEnabled("Joystick", false);
+    if (Inventory* inventory = hub ? hub->inventory.Get() : nullptr) inventory->OpenInventory();
+}
+
+void InterfaceRealm::BtnCloseInventoryPanel() {
+    GameManager* hub = GameManager::Instance.Get();
+    if (Inventory* inventory = hub ? hub->inventory.Get() : nullptr) inventory->CloseInventory();
+    engine::TouchControls::SetAllEnabled("Touchpad", true);
+    engine::TouchControls::SetAllEnabled("Joystick", true);
+}
 
 void InterfaceRealm::BtnCloseSkillPanel() {
     engine::Object* holder = SkillEkraniKontrol.Get();
@@ -432,7 +468,9 @@ GorevVerenManager* SelectedQuestGiver() {
 }  // namespace
 
 void InterfaceRealm::BtnGorevAccept_OnClick() { Forward(SelectedQuestGiver(), "BtnGorevAccept_OnClick"); }
-void InterfaceRealm::BtnGorevBackToMainMenu_OnClick() { Forward(SelectedQuestGiver(), "BtnGorevBackToMainMenu_OnClick"); }
+void InterfaceRealm::BtnGorevBackToMainMenu_OnClick() {
+    Forward(SelectedQuestGiver(), "BtnGorevBackToMainMenu_OnClick");
+}
 void InterfaceRealm::BtnGorevClose_OnClick() { Forward(SelectedQuestGiver(), "BtnGorevClose_OnClick"); }
 
 MountController* InterfaceRealm::Mounts() {
@@ -545,7 +583,7 @@ void InterfaceRealm::OnInteractButtonClick() {
         if (!sfxButton.empty() && sfxButton[0]) source->PlayOneShot(sfxButton[0]);
     if (Merchant* merchant = _nearbyMerchant.Get()) {
         GameManager* hub = GameManager::Instance.Get();
-        if (Inventory* inventory = hub ? hub->inventory.Get() : nullptr) OpenMerchantContainer(*inventory, merchant);
+        if (Inventory* inventory = hub ? hub->inventory.Get() : nullptr) inventory->OpenMerchantContainer(merchant);
     } else if (_currentInteractionAction) {
         // A copy: the interaction may show or hide the button itself.
         std::function<void()> action = _currentInteractionAction;
@@ -662,7 +700,9 @@ void InterfaceRealm::SetTalentNotificationActive(bool active) {
     SetActiveIfSet(TalentNotificationText, active);
 }
 
-void InterfaceRealm::SetStatNotificationIndicatorActive(bool active) { SetActiveIfSet(StatNotificationIndicator, active); }
+void InterfaceRealm::SetStatNotificationIndicatorActive(bool active) {
+    SetActiveIfSet(StatNotificationIndicator, active);
+}
 void InterfaceRealm::SetStatNotificationTextActive(bool active) { SetActiveIfSet(StatNotificationText, active); }
 
 // ---- registrations ----

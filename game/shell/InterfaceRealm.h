@@ -85,9 +85,8 @@ public:
 
     // Potion markers and notification badges.
     engine::Ref<engine::Object> HealPotAddIndicator, ManaPotAddIndicator;
-    engine::Ref<engine::Object> InventoryNotificationIndicator, TalentNotificationIndicator,
-        StatNotificationIndicator, StatNotificationText, TalentNotificationText, MountNotificationIndicator,
-        MountNotificationText;
+    engine::Ref<engine::Object> InventoryNotificationIndicator, TalentNotificationIndicator, StatNotificationIndicator,
+        StatNotificationText, TalentNotificationText, MountNotificationIndicator, MountNotificationText;
     engine::Ref<engine::Object> InventoryButtonTarget;
 
     // The two popups.
@@ -155,6 +154,10 @@ public:
     void SpellButtonMagicShield_OnClick();
     // The spell page's close button: closes the page and returns to the game.
     void BtnCloseSkillPanel();
+    // The inventory button: refused during combat (a toast and a red text), else the screen opens
+    // with the touch axes off. Its close button: the screen closes and the axes come back on.
+    void BtnAcInventoryPanel();
+    void BtnCloseInventoryPanel();
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();
@@ -169,8 +172,8 @@ public:
     // The general click (clip 1); also the close sound of the cross-promotion panel.
     void OynatCikisButonuSesi();
     void ShowInteractButton(Merchant* merchant);
-    void ShowInteractButton(std::function<void()> onInteract, const std::string& textKey,
-                            const std::string& targetName, bool hideTargetInfo);
+    void ShowInteractButton(std::function<void()> onInteract, const std::string& textKey, const std::string& targetName,
+                            bool hideTargetInfo);
     void HideInteractButton();
     void TryRestoreInteractButton();
     void UpdatePotionIndicators(int healCount, int manaCount);

@@ -7,6 +7,7 @@
 //
 // Main thread only; the whole table returns to its first state (unloaded, "ENGLISH") at
 // Runtime::Reset.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
