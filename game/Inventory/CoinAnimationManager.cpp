@@ -134,6 +134,7 @@ void CoinAnimationManager::Fly(bool gem, engine::Vector3 startPos, engine::Vecto
     t.SetLocalScale(engine::Vector3(0.f));
     ++inFlight_;
     engine::Ref<engine::Object> iconRef(icon);
+    engine::Ref<CoinAnimationManager> self(this);
     flying_.push_back(iconRef);
     engine::Tweens::NewSequence()
         .AppendInterval(static_cast<float>(index) * 0.08f)
@@ -143,24 +144,28 @@ void CoinAnimationManager::Fly(bool gem, engine::Vector3 startPos, engine::Vecto
         .Append(engine::Tweens::Scale(t, 1.f, 0.2f).SetEase(engine::Ease::OutBack))
         .Append(engine::Tweens::Path(t, {control, targetPos}, duration, engine::PathType::CatmullRom, 10)
                     .SetEase(engine::Ease::InOutSine))
-        .OnComplete([this, gem, iconRef, onArrived = std::move(onArrived)] {
-            --inFlight_;
-            std::erase_if(flying_, [&](const engine::Ref<engine::Object>& r) { return !r || r == iconRef; });
-            PlayArrivalSound();
+        .OnComplete([self, gem, iconRef, onArrived = std::move(onArrived)] {
+            CoinAnimationManager* m = self.Get();
+            if (!m) return;
+            m->OnIconLanded(iconRef);
+            m->PlayArrivalSound();
             if (onArrived) onArrived();
             if (gem)
-                ReturnGemToPool(iconRef.Get());
+                m->ReturnGemToPool(iconRef.Get());
             else
-                ReturnCoinToPool(iconRef.Get());
+                m->ReturnCoinToPool(iconRef.Get());
         })
-        .OnKill([this, iconRef] {
+        .OnKill([self, iconRef] {
             // An icon destroyed in flight ends its flight without the completion.
-            if (iconRef) return;
-            --inFlight_;
-            std::erase_if(flying_, [](const engine::Ref<engine::Object>& r) { return !r; });
+            if (CoinAnimationManager* m = self.Get(); m && !iconRef) m->OnIconLanded(iconRef);
         })
         .SetUpdate(true)
         .SetLink(icon);
+}
+
+void CoinAnimationManager::OnIconLanded(const engine::Ref<engine::Object>& iconRef) {
+    --inFlight_;
+    std::erase_if(flying_, [&](const engine::Ref<engine::Object>& r) { return !r || r == iconRef; });
 }
 
 void CoinAnimationManager::SpawnCoin(engine::Vector3 startPos, engine::Vector3 targetPos, int index, int,
@@ -185,6 +190,7 @@ void CoinAnimationManager::PlayBatch(bool gems, engine::Transform* start, engine
     engine::Ref<engine::Object> targetRef(target->gameObject());
     for (int i = 0; i < n; ++i)
         Fly(gems, s, e, i, parent, [this, arrived, done, n, targetRef, target] {
+            // Runs from a landing, which checks that this manager is still there.
             if (targetRef) PunchTarget(target);
             if (++*arrived == n && *done) (*done)();
         });
@@ -227,10 +233,13 @@ void CoinAnimationManager::PunchTarget(engine::Transform* target) {
         engine::Tweens::PunchScale(*target, engine::Vector3(bouncePunchScale), bounceDuration, 1, 0.5f)
             .SetUpdate(false);
     punch.SetLink(target->gameObject());
-    punch.OnComplete([this, target, owner, punch] {
+    engine::Ref<CoinAnimationManager> self(this);
+    punch.OnComplete([self, target, owner, punch] {
         if (owner) target->SetLocalScale(engine::Vector3(1.f));
-        if (auto it = _activePunchTweens.find(target); it != _activePunchTweens.end() && it->second == punch)
-            _activePunchTweens.erase(it);
+        CoinAnimationManager* m = self.Get();
+        if (!m) return;
+        if (auto it = m->_activePunchTweens.find(target); it != m->_activePunchTweens.end() && it->second == punch)
+            m->_activePunchTweens.erase(it);
     });
     _activePunchTweens[target] = punch;
 }

@@ -67,6 +67,8 @@ private:
              std::function<void()> onArrived);
     engine::Object* FromPool(bool gem, bool activateImmediately);
     void PlayArrivalSound();
+    // A flight is over (landed, or its icon destroyed).
+    void OnIconLanded(const engine::Ref<engine::Object>& iconRef);
     engine::Transform* CoinParent() { return coinParent ? &coinParent->transform() : &transform(); }
     int inFlight_ = 0;
     std::vector<engine::Ref<engine::Object>> flying_;  // destroyed with the manager

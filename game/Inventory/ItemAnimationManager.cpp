@@ -142,10 +142,13 @@ void ItemAnimationManager::PunchTarget(engine::Transform* target) {
     engine::Ref<engine::Object> owner(target->gameObject());
     engine::Tween punch = engine::Tweens::PunchScale(*target, engine::Vector3(0.45f), 0.35f, 1, 0.5f).SetUpdate(true);
     punch.SetLink(target->gameObject());
-    punch.OnComplete([this, target, owner, punch] {
+    engine::Ref<ItemAnimationManager> self(this);
+    punch.OnComplete([self, target, owner, punch] {
         if (owner) target->SetLocalScale(engine::Vector3(1.f));
-        if (auto it = _activePunchTweens.find(target); it != _activePunchTweens.end() && it->second == punch)
-            _activePunchTweens.erase(it);
+        ItemAnimationManager* m = self.Get();
+        if (!m) return;
+        if (auto it = m->_activePunchTweens.find(target); it != m->_activePunchTweens.end() && it->second == punch)
+            m->_activePunchTweens.erase(it);
     });
     _activePunchTweens[target] = punch;
 }
@@ -175,8 +178,10 @@ void ItemAnimationManager::AnimateItemTransfer(const std::string& iconSprite, en
     if (!parent) parent = AnimationParent();
     engine::Ref<engine::Object> targetRef(targetTransform->gameObject());
     AnimateItemTransferWithParent(iconSprite, startPos, target, size, parent,
-                                  [this, targetRef, targetTransform, onComplete = std::move(onComplete)] {
-                                      if (targetRef) PunchTarget(targetTransform);
+                                  [self = engine::Ref<ItemAnimationManager>(this), targetRef, targetTransform,
+                                   onComplete = std::move(onComplete)] {
+                                      if (ItemAnimationManager* m = self.Get(); m && targetRef)
+                                          m->PunchTarget(targetTransform);
                                       if (onComplete) onComplete();
                                   });
 }
@@ -211,8 +216,8 @@ void ItemAnimationManager::AnimateItemTransferWithParent(const std::string& icon
         .Append(engine::Tweens::Move(t, targetPos, 1.3f).SetEase(engine::Ease::InBack))
         .Join(engine::Tweens::Scale(t, 1.3f, 0.65f))
         .Insert(0.65f, engine::Tweens::Scale(t, 1.f, 0.65f))
-        .OnComplete([this, iconRef, onComplete = std::move(onComplete)] {
-            PlayArrivalSound();
+        .OnComplete([self = engine::Ref<ItemAnimationManager>(this), iconRef, onComplete = std::move(onComplete)] {
+            if (ItemAnimationManager* m = self.Get()) m->PlayArrivalSound();
             if (onComplete) onComplete();
             if (engine::Object* done = iconRef.Get()) done->SetActive(false);
         })
@@ -259,11 +264,13 @@ void ItemAnimationManager::AnimateItemTransferStream(const std::string& iconSpri
                         t, {p1 + engine::Vector3(dx, h + dy, 0.f), p2 + engine::Vector3(dx, -h + dy, 0.f), target},
                         animationDuration, engine::PathType::CatmullRom, 10)
                         .SetEase(moveEase))
-            .OnComplete([this, iconRef, arrived, done, n, targetRef, targetTransform] {
-                PlayArrivalSound();
+            .OnComplete([self = engine::Ref<ItemAnimationManager>(this), iconRef, arrived, done, n, targetRef,
+                         targetTransform] {
+                ItemAnimationManager* m = self.Get();
+                if (m) m->PlayArrivalSound();
                 if (engine::Object* landed = iconRef.Get()) landed->SetActive(false);
                 ++*arrived;
-                if (targetRef) PunchTarget(targetTransform);
+                if (m && targetRef) m->PunchTarget(targetTransform);
                 if (*arrived == n && *done) (*done)();
             })
             .SetUpdate(true)

@@ -148,6 +148,38 @@ C* ChestOpener() {
 }
 #endif
 
+// After `delay` seconds of real time, a message still shown shrinks away and hides; the call is
+// bound to the panel, so closing it stops the call.
+void HideLater(engine::Text* text, float delay, ItemDetailsPanel* panel) {
+    engine::Ref<engine::Text> ref(text);
+    engine::Tweens::DelayedCall(
+        delay,
+        [ref] {
+            engine::Text* t = ref.Get();
+            if (!t || !t->gameObject()->activeSelf()) return;
+            engine::Tweens::Scale(t->transform(), 0.f, 0.2f)
+                .SetEase(engine::Ease::InBack)
+                .SetUpdate(true)
+                .OnComplete([ref] {
+                    if (engine::Text* done = ref.Get()) done->gameObject()->SetActive(false);
+                });
+        },
+        true)
+        .SetTarget(panel, panel->gameObject());
+}
+
+// The quantity bar for a stack of `max`; the panel's handlers leave both events first, so none is
+// ever registered twice.
+void OpenSelector(StackQuantitySelector& selector, int max, ItemDetailsPanel* panel,
+                  void (ItemDetailsPanel::*confirm)(int)) {
+    selector.OnQuantityConfirmed.Remove(panel);
+    selector.OnQuantityCancelled.Remove(panel);
+    selector.Initialize(max, 1);
+    selector.OnQuantityConfirmed.Add(panel, confirm);
+    selector.OnQuantityCancelled.Add(panel, &ItemDetailsPanel::OnQuantityCancelled);
+    selector.Show();
+}
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool ContainsIgnoringCase(const std::string& hay, const std::string& needle) {
@@ -456,21 +488,7 @@ void ItemDetailsPanel::ShowWarning(const std::string& message) {
     text->gameObject()->SetActive(true);
     text->transform().SetLocalScale(engine::Vector3(0.f));
     _warningTween = engine::Tweens::Scale(text->transform(), 1.f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
-    engine::Ref<engine::Text> ref(text);
-    engine::Tweens::DelayedCall(
-        2.f,
-        [ref] {
-            engine::Text* t = ref.Get();
-            if (!t || !t->gameObject()->activeSelf()) return;
-            engine::Tweens::Scale(t->transform(), 0.f, 0.2f)
-                .SetEase(engine::Ease::InBack)
-                .SetUpdate(true)
-                .OnComplete([ref] {
-                    if (engine::Text* done = ref.Get()) done->gameObject()->SetActive(false);
-                });
-        },
-        true)
-        .SetTarget(this, gameObject());
+    HideLater(text, 2.f, this);
 }
 
 void ItemDetailsPanel::ShowRecipeMessage(const std::string& message, const engine::Color& color) {
@@ -482,21 +500,7 @@ void ItemDetailsPanel::ShowRecipeMessage(const std::string& message, const engin
     text->gameObject()->SetActive(true);
     text->transform().SetLocalScale(engine::Vector3(0.f));
     engine::Tweens::Scale(text->transform(), 1.2f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
-    engine::Ref<engine::Text> ref(text);
-    engine::Tweens::DelayedCall(
-        0.3f + 2.7f,
-        [ref] {
-            engine::Text* t = ref.Get();
-            if (!t || !t->gameObject()->activeSelf()) return;
-            engine::Tweens::Scale(t->transform(), 0.f, 0.2f)
-                .SetEase(engine::Ease::InBack)
-                .SetUpdate(true)
-                .OnComplete([ref] {
-                    if (engine::Text* done = ref.Get()) done->gameObject()->SetActive(false);
-                });
-        },
-        true)
-        .SetTarget(this, gameObject());
+    HideLater(text, 0.3f + 2.7f, this);
 }
 
 // ---- equip and unequip ----
@@ -567,12 +571,7 @@ void ItemDetailsPanel::ShowBuyQuantitySelector() {
     StackQuantitySelector* selector = stackQuantitySelector.Get();
     MerchantItemSlot* slot = _merchantSlot.Get();
     if (!selector || !slot) return;
-    selector->OnQuantityConfirmed.Remove(this);
-    selector->OnQuantityCancelled.Remove(this);
-    selector->Initialize(slot->StackCount(), 1);
-    selector->OnQuantityConfirmed.Add(this, &ItemDetailsPanel::OnBuyQuantityConfirmed);
-    selector->OnQuantityCancelled.Add(this, &ItemDetailsPanel::OnQuantityCancelled);
-    selector->Show();
+    OpenSelector(*selector, slot->StackCount(), this, &ItemDetailsPanel::OnBuyQuantityConfirmed);
 }
 
 void ItemDetailsPanel::ShowQuantitySelector() {
@@ -580,12 +579,7 @@ void ItemDetailsPanel::ShowQuantitySelector() {
     InventoryItem* item = _item.Get();
     const InventoryItemSlot* slot = item ? item->inventoryItemSlot.Get() : nullptr;
     if (!selector || !slot) return;
-    selector->OnQuantityConfirmed.Remove(this);
-    selector->OnQuantityCancelled.Remove(this);
-    selector->Initialize(slot->StackCount(), 1);
-    selector->OnQuantityConfirmed.Add(this, &ItemDetailsPanel::OnQuantityConfirmed);
-    selector->OnQuantityCancelled.Add(this, &ItemDetailsPanel::OnQuantityCancelled);
-    selector->Show();
+    OpenSelector(*selector, slot->StackCount(), this, &ItemDetailsPanel::OnQuantityConfirmed);
 }
 
 void ItemDetailsPanel::OnBuyQuantityConfirmed(int quantity) { BuyItemWithQuantity(quantity); }

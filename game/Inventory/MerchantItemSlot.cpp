@@ -50,13 +50,7 @@ void MerchantItemSlot::SetItem(const ItemInfoPtr& item, int stackCount) {
         button->SetEnabled(true);
         button->interactable = true;
     }
-    if (engine::Image* frame = rarityFrame.Get()) {
-        GameManager* hub = GameManager::Instance.Get();
-        const Inventory* inv = hub ? hub->inventory.Get() : nullptr;
-        if (inv && inv->itemVisualSettings && !inv->itemVisualSettings->filledFrameSprite.empty())
-            frame->sprite = inv->itemVisualSettings->filledFrameSprite;
-        frame->color = inv ? inv->GetRarityColor(item->rarity) : engine::Colors::white;
-    }
+    Inventory::FrameSlot(rarityFrame.Get(), item);
     UpdateStackCountUI();
 }
 
@@ -64,13 +58,7 @@ void MerchantItemSlot::ClearSlot() {
     _currentItem = nullptr;
     _stackCount = 1;
     if (engine::Image* icon = itemIcon.Get()) icon->SetEnabled(false);
-    if (engine::Image* frame = rarityFrame.Get()) {
-        GameManager* hub = GameManager::Instance.Get();
-        const Inventory* inv = hub ? hub->inventory.Get() : nullptr;
-        if (inv && inv->itemVisualSettings && !inv->itemVisualSettings->emptyFrameSprite.empty())
-            frame->sprite = inv->itemVisualSettings->emptyFrameSprite;
-        frame->color = engine::Colors::white;
-    }
+    Inventory::FrameSlot(rarityFrame.Get(), nullptr);
     if (engine::Button* button = itemIconButton.Get()) button->interactable = false;
     if (engine::Text* label = stackCountText.Get()) label->gameObject()->SetActive(false);
 }

@@ -500,6 +500,15 @@ TEST_F(ScreenWorld, SalesPayATenthRoundedToEvenWithinThePurseAndSoldGoodsOutlive
     Merchant* merchant = MakeMerchant();
     inv->OpenMerchantContainer(merchant);
     record->SkorInt = 0;
+    // 5 pieces at 2500 ask 1250 of a purse of 1000: refused, and the player keeps them.
+    auto relic = Def("Relic", true, 99);
+    relic->price = 2500;
+    Place(inv, 1, relic, 5);
+    EXPECT_FALSE(inv->SellItemToMerchant(inv->GetInventoryItemSlot(1)->item.Get(), 5));
+    EXPECT_EQ(inv->GetItemCount(relic), 5);
+    EXPECT_EQ(merchant->CurrentGold(), 1000);
+    EXPECT_EQ(warning->warningText->text, "Merchant doesn't have enough gold");
+
     auto pelt = Def("Pelt", true, 99);
     pelt->price = 25;
     Place(inv, 0, pelt, 5);
@@ -507,14 +516,6 @@ TEST_F(ScreenWorld, SalesPayATenthRoundedToEvenWithinThePurseAndSoldGoodsOutlive
     EXPECT_EQ(record->SkorInt, 6);
     EXPECT_EQ(merchant->CurrentGold(), 994);
     EXPECT_EQ(inv->GetItemCount(pelt), 2);
-
-    // 5 pieces at 2500 ask 1250 of a purse of 994: refused, and the player keeps them.
-    auto relic = Def("Relic", true, 99);
-    relic->price = 2500;
-    Place(inv, 1, relic, 5);
-    EXPECT_FALSE(inv->SellItemToMerchant(inv->GetInventoryItemSlot(1)->item.Get(), 5));
-    EXPECT_EQ(inv->GetItemCount(relic), 5);
-    EXPECT_EQ(warning->warningText->text, "Merchant doesn't have enough gold");
 
     // The pelts are not in the catalogue: they stay through a restock, and the purse is full again.
     merchant->RefreshStore();
