@@ -1,5 +1,8 @@
 #include "game/Inventory/Merchant.h"
 
+#include <functional>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "engine/content/Register.h"
@@ -53,6 +56,8 @@ bool IsPlayer(engine::Collider& other) { return other.gameObject()->CompareTag("
 void Merchant::Awake() { isInitialized = true; }
 
 void Merchant::Start() {
+    rng_ = engine::Random::Global();
+    rng_.Seed(rng_.NextU64() ^ std::hash<std::string>{}(gameObject()->name));
     _currentGold = startingGold;
     _baslangicRotasyonu = transform().rotation();
     if (GameManager* hub = GameManager::Instance.Get(); hub && hub->oyuncu) _playerTransform = hub->oyuncu;
@@ -119,10 +124,9 @@ bool Merchant::IsPlayerSoldItem(const ItemInfoPtr& item) const {
 }
 
 int Merchant::DetermineItemQuantity(const MerchantItem& rule) const {
-    if (!rule.itemInfo || !rule.itemInfo->isStackable)
-        return engine::Random::Range(1, std::max(1, rule.maxQuantity) + 1);
+    if (!rule.itemInfo || !rule.itemInfo->isStackable) return rng_.Range(1, std::max(1, rule.maxQuantity) + 1);
     const int low = std::max(1, rule.minStackCount);
-    return engine::Random::Range(low, std::max(low, rule.maxStackCount) + 1);
+    return rng_.Range(low, std::max(low, rule.maxStackCount) + 1);
 }
 
 void Merchant::RefreshStore() {
@@ -158,7 +162,7 @@ void Merchant::RefreshStore() {
         int total = 0;
         for (const MerchantItem* rule : weighted) total += rule->itemWeight;
         if (total <= 0) break;
-        const int r = engine::Random::Range(0, total);
+        const int r = rng_.Range(0, total);
         int running = 0;
         for (size_t i = 0; i < weighted.size(); ++i) {
             running += weighted[i]->itemWeight;

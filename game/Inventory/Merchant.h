@@ -15,6 +15,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/Inventory/ItemInfo.h"
 
 namespace engine {
@@ -88,6 +89,9 @@ public:
 
 private:
     void ResizeStock();
+    // The merchant's own draws: a copy of the game's generator taken at start and turned by the
+    // merchant's name, so a merchant in a scene never shifts the rolls of anything else.
+    mutable engine::Rng rng_;
     void Turn(float dt);
     bool started_ = false;
 };
