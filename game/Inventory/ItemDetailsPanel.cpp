@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/Inventory/ChestOpeningController.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/InventoryItem.h"
 #include "game/Inventory/InventoryItemSlot.h"
@@ -28,10 +30,6 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "game/shell/VyLocalization.h"
-#if __has_include("game/Inventory/ChestOpeningController.h")
-#include "game/Inventory/ChestOpeningController.h"
-#define ASHGROVE_HAS_CHEST_OPENING 1
-#endif
 
 ENGINE_REGISTER(ItemDetailsPanel) {
     t.Field("equipButton", &ItemDetailsPanel::equipButton)
@@ -137,16 +135,6 @@ bool GiveBlacksmithingExperience(P& professions, int amount) {
         return false;
     }
 }
-
-#ifdef ASHGROVE_HAS_CHEST_OPENING
-template <class C>
-C* ChestOpener() {
-    if constexpr (requires { C::Instance.Get(); })
-        return C::Instance.Get();
-    else
-        return engine::Runtime::Get().FindObjectOfType<C>();
-}
-#endif
 
 // After `delay` seconds of real time, a message still shown shrinks away and hides; the call is
 // bound to the panel, so closing it stops the call.
@@ -633,8 +621,7 @@ void ItemDetailsPanel::OnClick_UnlockChest() {
         CentreText(VyLocalization::Get("CannotUnlockInDungeon"), {1.f, 0.f, 0.f, 1.f}, 2.f, 48);
         return;
     }
-#ifdef ASHGROVE_HAS_CHEST_OPENING
-    if (ChestOpeningController* chests = ChestOpener<ChestOpeningController>()) {
+    if (auto* chests = engine::Runtime::Get().FindObjectOfType<ChestOpeningController>()) {
         if (chests->OpenChest(item))
             CloseItemDetails();
         else
@@ -643,7 +630,6 @@ void ItemDetailsPanel::OnClick_UnlockChest() {
                 {1.f, 0.f, 0.f, 1.f}, 2.f, 48);
         return;
     }
-#endif
     engine::Log::Error("ChestOpeningController not found in the scene!");
 }
 
