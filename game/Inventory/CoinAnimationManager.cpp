@@ -23,10 +23,9 @@ ENGINE_REGISTER(CoinAnimationManager) {
 }
 
 void CoinAnimationManager::Awake() {
-    if (CoinAnimationManager* other = Instance.Get(); other && other != this) {
-        engine::Destroy(other->gameObject());
-    }
-    Instance = engine::Ref<CoinAnimationManager>(this);
+    // The manager rides on the HUD hub, which outlives scene loads: a later copy (on the next
+    // scene's HUD, about to go itself) leaves, and never takes the kept HUD down with it.
+    if (!engine::ClaimInstance(Instance, this, false)) return;
     if (!coinParent) coinParent = engine::Ref<engine::Object>(gameObject());
     auto* source = AddComponent<engine::AudioSource>();
     source->playOnAwake = false;
