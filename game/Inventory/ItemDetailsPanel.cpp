@@ -105,35 +105,22 @@ std::string Number(float v, bool isFloat) {
     return isFloat ? engine::Format::Fixed(v, 1) : std::to_string(engine::Mathf::RoundToInt(v));
 }
 
-// The crafting service's Blacksmithing recipe that makes the item, once the crafting code offers
-// its recipe list.
-template <class C>
-std::optional<ItemDetailsPanel::RecipeView> BlacksmithingRecipeFor(const C& crafting, const ItemInfoPtr& item) {
-    if constexpr (requires { crafting.blacksmithingRecipes; }) {
-        for (const auto& recipe : crafting.blacksmithingRecipes) {
-            const auto& result = recipe.resultItem;
-            if (!result) continue;
-            if (result == item || result->itemName == item->itemName || result->name == item->name) {
-                ItemDetailsPanel::RecipeView view;
-                for (const auto& ingredient : recipe.ingredients)
-                    view.ingredients.emplace_back(ingredient.item, ingredient.quantity);
-                view.experienceGained = recipe.experienceGained;
-                return view;
-            }
+// The crafting service's first Blacksmithing recipe that makes the item: the same definition, the
+// same item name or the same asset.
+std::optional<ItemDetailsPanel::RecipeView> BlacksmithingRecipeFor(const CraftingManager& crafting,
+                                                                   const ItemInfoPtr& item) {
+    for (const CraftingRecipePtr& recipe : crafting.blacksmithingRecipes) {
+        const ItemInfoPtr& result = recipe ? recipe->resultItem : nullptr;
+        if (!result) continue;
+        if (result == item || result->itemName == item->itemName || result->name == item->name) {
+            ItemDetailsPanel::RecipeView view;
+            for (const RecipeIngredient& ingredient : recipe->ingredients)
+                view.ingredients.emplace_back(ingredient.item, ingredient.quantity);
+            view.experienceGained = recipe->experienceGained;
+            return view;
         }
     }
     return std::nullopt;
-}
-
-// Blacksmithing experience, once the professions code offers it; false while it does not.
-template <class P>
-bool GiveBlacksmithingExperience(P& professions, int amount) {
-    if constexpr (requires { professions.AddExperience(ProfessionType::Blacksmithing, amount); }) {
-        professions.AddExperience(ProfessionType::Blacksmithing, amount);
-        return true;
-    } else {
-        return false;
-    }
 }
 
 // After `delay` seconds of real time, a message still shown shrinks away and hides; the call is
@@ -784,8 +771,10 @@ void ItemDetailsPanel::OnClick_DisenchantItem() {
                                                                   {50.f, 50.f}, {});
     }
     ProfessionManager* professions = hub ? hub->professionManager.Get() : nullptr;
-    if (professions && GiveBlacksmithingExperience(*professions, pay.experience))
+    if (professions) {
+        professions->AddExperience(ProfessionType::Blacksmithing, pay.experience);
         CentreText("+" + std::to_string(pay.experience) + " " + VyLocalization::Get("Blacksmithing") + " XP",
                    {1.f, 0.8f, 0.2f, 1.f}, 2.5f, 42);
+    }
     CloseItemDetails();
 }

@@ -24,6 +24,9 @@
 #include "game/Inventory/MerchantPanel.h"
 #include "game/Inventory/MerchantWarningUI.h"
 #include "game/Inventory/UILootTrail.h"
+#include "game/Professions/CraftingManager.h"
+#include "game/Professions/CraftingRecipe.h"
+#include "game/Professions/ProfessionManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "tests/game/items/ItemsWorld.h"
 
@@ -449,6 +452,37 @@ TEST_F(ScreenWorld, ADisenchantWithoutRoomKeepsTheItemAndOneWithRoomPaysAndClose
     EXPECT_GE(inv->GetItemCount(dust), 10);
     EXPECT_EQ(inv->itemsInTheInventory[0], dust);
     EXPECT_FALSE(details->gameObject()->activeSelf());
+}
+
+TEST_F(ScreenWorld, DisenchantingACraftedPiecePaysItsRecipesIngredientsAndBlacksmithingExperience) {
+    Inventory* inv = MakeScreen();
+    auto ingot = Def("IronIngot", true, 50);
+    auto leather = Def("Leather", true, 50);
+    auto helm = Equipment("ForgedHelm", Slot::Head, 3, ItemRarity::Rare);
+    auto recipe = std::make_shared<CraftingRecipe>();
+    recipe->requiredProfession = ProfessionType::Blacksmithing;
+    recipe->ingredients = {{ingot, 12}, {leather, 2}};
+    recipe->resultItem = helm;
+    recipe->experienceGained = 90;
+    auto* crafting = hub->gameObject()->AddComponent<CraftingManager>();
+    crafting->blacksmithingRecipes = {recipe};
+    hub->craftingManager = engine::Ref<CraftingManager>(crafting);
+    auto* professions = hub->gameObject()->AddComponent<ProfessionManager>();
+    hub->professionManager = engine::Ref<ProfessionManager>(professions);
+    const int before = professions->GetProfession(ProfessionType::Blacksmithing)->currentExperience;
+
+    // Found by its item name too, as a second copy of the definition would be.
+    auto copy = Equipment("ForgedHelm", Slot::Head, 3, ItemRarity::Rare);
+    ASSERT_TRUE(ItemDetailsPanel::FindCraftingRecipeForItem(copy).has_value());
+
+    Place(inv, 0, helm, 1);
+    inv->OpenInventory();
+    inv->OnItemClicked(inv->GetInventoryItemSlot(0)->item.Get());
+    details->OnClick_DisenchantItem();
+    EXPECT_FALSE(inv->HasItem(helm));
+    EXPECT_EQ(inv->GetItemCount(ingot), 3);
+    EXPECT_EQ(inv->GetItemCount(leather), 1);
+    EXPECT_EQ(professions->GetProfession(ProfessionType::Blacksmithing)->currentExperience, before + 15);
 }
 
 // ---- merchants ----
