@@ -16,23 +16,11 @@
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/KayitManager.h"
 #include "game/shell/VyLocalization.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/TempData.h"
+
+using testing_support::TempData;
 
 namespace {
-
-// The stores write to a folder of their own, removed afterwards.
-struct TempData {
-    std::filesystem::path dir = testing_support::MakeTempDir("ashgrove-bench-shell");
-    TempData() {
-        ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
-        engine::PlainStore::Reload();
-        engine::ProgressStore::Reload();
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 void BM_LocalizationGet(benchmark::State& state) {
     VyLocalization::language = "TURKISH";
@@ -50,7 +38,7 @@ void BM_LocalizationLanguageChange(benchmark::State& state) {
 BENCHMARK(BM_LocalizationLanguageChange)->Unit(benchmark::kMicrosecond);
 
 void BM_AutosaveFrame(benchmark::State& state) {
-    TempData data;
+    TempData data("ashgrove-bench-shell");
     auto& rt = engine::Runtime::Get();
     rt.Reset();
     engine::SceneManager::SetSource(nullptr);
@@ -68,7 +56,7 @@ void BM_AutosaveFrame(benchmark::State& state) {
 BENCHMARK(BM_AutosaveFrame);
 
 void BM_DungeonStateQuery(benchmark::State& state) {
-    TempData data;
+    TempData data("ashgrove-bench-shell");
     auto& rt = engine::Runtime::Get();
     rt.Reset();
     engine::SceneManager::SetSource(nullptr);

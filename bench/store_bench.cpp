@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/store/Stores.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/TempData.h"
+
+using testing_support::TempData;
 
 namespace {
 using engine::ProgressStore;
@@ -37,18 +39,6 @@ void SetAll(int round) {
         }
     }
 }
-
-struct TempData {
-    std::filesystem::path dir = testing_support::MakeTempDir("ashgrove-bench");
-    TempData() {
-        ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
-        ProgressStore::Reload();
-    }
-    ~TempData() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 // Inserting 10,000 new keys into an empty store.
 void BM_ProgressStoreSet10kNewKeys(benchmark::State& state) {
