@@ -3,11 +3,17 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
 
-ENGINE_REGISTER(ParticleSystem) { t.Field("main", &ParticleSystem::main).Field("emission", &ParticleSystem::emission); }
+ENGINE_REGISTER(ParticleSystem) {
+    t.Field("main", &ParticleSystem::main)
+        .Field("emission", &ParticleSystem::emission)
+        .Field("collision", &ParticleSystem::collision);
+}
 
 // ---- authoring ----
 
@@ -101,6 +107,17 @@ void to_json(Json& j, const ParticleEmissionModule& m) {
     j = Json{{"enabled", m.enabled}, {"rateOverTime", m.rateOverTime}};
 }
 
+void from_json(const Json& j, ParticleCollisionModule& m) {
+    Keys(j, {"enabled", "collidesWith"}, "collision");
+    ParticleCollisionModule out;
+    Get(j, "enabled", out.enabled);
+    Get(j, "collidesWith", out.collidesWith);
+    m = out;
+}
+void to_json(Json& j, const ParticleCollisionModule& m) {
+    j = Json{{"enabled", m.enabled}, {"collidesWith", m.collidesWith}};
+}
+
 // ---- playing ----
 
 namespace {
@@ -175,7 +192,10 @@ void ParticleSystem::Advance(float dt) {
     float d = dt * main.simulationSpeed;
     if (!(d > 0.f) || !std::isfinite(d)) return;
     clock_ += d;
-    if (!playing_) return;  // stopped: what was emitted dies off by itself
+    if (!playing_) {  // stopped: what was emitted dies off by itself
+        DeliverCollisions();
+        return;
+    }
     if (delayLeft_ > 0.f) {
         delayLeft_ -= d;
         if (delayLeft_ > 0.f) return;
@@ -187,6 +207,7 @@ void ParticleSystem::Advance(float dt) {
         if (emission.enabled && (emission.rateOverTime > 0.f)) {
             live_ = true;
             dieAt_ = clock_ + main.startLifetime.Max();
+            if (collision.enabled) EmitCollisions(d);
         }
         if (time_ >= main.duration) {
             if (main.loop) {
@@ -200,6 +221,57 @@ void ParticleSystem::Advance(float dt) {
     }
     // A finished one-shot stops by itself once the last of it has died.
     if (!emitting_ && !ParticlesLive()) playing_ = false;
+    DeliverCollisions();
+}
+
+void ParticleSystem::EmitCollisions(float d) {
+    emitCarry_ += d * emission.rateOverTime;
+    const float speed = main.startSpeed.Max();
+    const float reach = speed * main.startLifetime.Max();
+    while (emitCarry_ >= 1.f) {
+        emitCarry_ -= 1.f;
+        if (!(speed > 0.f) || !(reach > 0.f)) continue;
+        const Vector3 direction = transform().forward();
+        RaycastHit hit;
+        if (!Physics::Raycast(transform().position(), direction, hit, reach, collision.collidesWith,
+                              QueryTriggerInteraction::Ignore))
+            continue;
+        pending_.push_back({clock_ + hit.distance / speed,
+                            {hit.point, hit.normal, direction * speed, hit.collider},
+                            Ref<Object>(hit.collider->gameObject())});
+    }
+}
+
+void ParticleSystem::DeliverCollisions() {
+    if (pending_.empty()) return;
+    std::vector<PendingHit> due;
+    std::erase_if(pending_, [&](PendingHit& h) {
+        if (h.at > clock_) return false;
+        due.push_back(std::move(h));
+        return true;
+    });
+    // One call per object met, in the order the hits came.
+    for (size_t i = 0; i < due.size(); ++i) {
+        Object* other = due[i].other.Get();
+        if (!other) continue;
+        const uint64_t key = due[i].other.Key();
+        bool first = true;
+        for (size_t j = 0; j < i; ++j) first = first && due[j].other.Key() != key;
+        if (!first) continue;
+        reporting_.clear();
+        for (size_t j = i; j < due.size(); ++j)
+            if (due[j].other.Key() == key) reporting_.push_back(due[j].event);
+        reportingKey_ = key;
+        onParticleCollision.Invoke(*other);
+        reportingKey_ = 0;
+        reporting_.clear();
+    }
+}
+
+int ParticleSystem::GetCollisionEvents(Object& other, std::vector<ParticleCollisionEvent>& out) const {
+    out.clear();
+    if (reportingKey_ != 0 && Ref<Object>(&other).Key() == reportingKey_) out = reporting_;
+    return static_cast<int>(out.size());
 }
 
 void ParticleSystem::OnEnable() {

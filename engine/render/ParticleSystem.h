@@ -8,9 +8,15 @@
 //                               "startDelay": 0, "playOnAwake": true, "simulationSpeed": 1},
 //                      "emission": {"enabled": true, "rateOverTime": 10}}
 #include "engine/content/Register.h"
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
+
+class Collider;
 
 // A value that is a constant or a random pick between two constants.
 struct MinMaxCurve {
@@ -44,6 +50,23 @@ struct ParticleEmissionModule {
     float rateOverTime = 10.f;
 };
 
+// One particle's hit on a collider.
+struct ParticleCollisionEvent {
+    Vector3 intersection{0.f};
+    Vector3 normal{0.f};
+    Vector3 velocity{0.f};
+    Collider* collider = nullptr;
+};
+
+// Particles that meet the world. Each particle emitted flies from the system along its forward at
+// the start speed; where that line meets a solid collider of `collidesWith` within the particle's
+// lifetime, the system raises onParticleCollision(other) when the particle gets there, and
+// GetCollisionEvents then gives the hits on that object.
+struct ParticleCollisionModule {
+    bool enabled = false;
+    int collidesWith = ~0;
+};
+
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
 
 class ParticleSystem : public Component {
@@ -51,6 +74,9 @@ class ParticleSystem : public Component {
 public:
     ParticleMainModule main;
     ParticleEmissionModule emission;
+    ParticleCollisionModule collision;
+    // Raised once per object met, with that object, while its hits are reported.
+    Event<Object&> onParticleCollision;
 
     // withChildren: the systems on this object's children too (inactive ones included).
     void Play(bool withChildren = true);
@@ -65,6 +91,8 @@ public:
     bool isPaused() const { return paused_; }
     bool isStopped() const { return !playing_ && !paused_ && !ParticlesLive(); }
     float time() const { return time_; }  // seconds into the current cycle
+    // The hits on `other` being reported now (inside OnParticleCollision); their count.
+    int GetCollisionEvents(Object& other, std::vector<ParticleCollisionEvent>& out) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -79,6 +107,8 @@ private:
     void StopOne(ParticleSystemStopBehavior behavior);
     void Advance(float dt);
     void EndEmission(double at);
+    void EmitCollisions(float d);
+    void DeliverCollisions();
 
     bool playing_ = false, paused_ = false, emitting_ = false;
     bool live_ = false;  // something was emitted and may still live
@@ -86,6 +116,15 @@ private:
     float time_ = 0.f;
     double clock_ = 0.0;  // simulated seconds since the system was made
     double dieAt_ = 0.0;
+    struct PendingHit {
+        double at;
+        ParticleCollisionEvent event;
+        Ref<Object> other;
+    };
+    float emitCarry_ = 0.f;
+    std::vector<PendingHit> pending_;
+    std::vector<ParticleCollisionEvent> reporting_;
+    uint64_t reportingKey_ = 0;
 };
 
 // The longest a fresh play of the object's effects can last: duration + longest start lifetime,
@@ -100,6 +139,8 @@ void from_json(const Json& j, ParticleMainModule& m);
 void to_json(Json& j, const ParticleMainModule& m);
 void from_json(const Json& j, ParticleEmissionModule& m);
 void to_json(Json& j, const ParticleEmissionModule& m);
+void from_json(const Json& j, ParticleCollisionModule& m);
+void to_json(Json& j, const ParticleCollisionModule& m);
 
 }  // namespace engine
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Inventory/SkinnedMeshChanger.h"
+#include "game/player/KosuBuyuEfektiKontrol.h"
 #include "game/combat/HasarVer.h"
 #include "game/player/KameraCevir.h"
 #include "game/player/Konusma.h"
@@ -112,7 +113,19 @@ ENGINE_REGISTER(OyuncuMekanikleriUI) {
         .Method("OnMiningAnimationLoopEnd", &OyuncuMekanikleriUI::OnMiningAnimationLoopEnd)
         .Method("StopMining", &OyuncuMekanikleriUI::StopMining)
         .Method("SwapToBlacksmithEquipment", &OyuncuMekanikleriUI::SwapToBlacksmithEquipment)
-        .Method("SwapToCombatEquipment", &OyuncuMekanikleriUI::SwapToCombatEquipment);
+        .Method("SwapToCombatEquipment", &OyuncuMekanikleriUI::SwapToCombatEquipment)
+        .Method("SpellButtonFireSword_OnClick", &OyuncuMekanikleriUI::SpellButtonFireSword_OnClick)
+        .Method("SpellButtonMagicShield_OnClick", &OyuncuMekanikleriUI::SpellButtonMagicShield_OnClick)
+        .Method("SpellButtonHolyPower", &OyuncuMekanikleriUI::SpellButtonHolyPower)
+        .Method("SpellButtonFlameSprintDown", &OyuncuMekanikleriUI::SpellButtonFlameSprintDown)
+        .Method("SpellButtonFlameSprintUp", &OyuncuMekanikleriUI::SpellButtonFlameSprintUp)
+        .Field("sprintAktifSuresi", &OyuncuMekanikleriUI::sprintAktifSuresi)
+        .Field("sprintCooldownSuresi", &OyuncuMekanikleriUI::sprintCooldownSuresi)
+        .Field("sprintStaminaCost", &OyuncuMekanikleriUI::sprintStaminaCost)
+        .Field("sprintEffectInterval", &OyuncuMekanikleriUI::sprintEffectInterval)
+        .Field("sprintCooldownPerde", &OyuncuMekanikleriUI::sprintCooldownPerde)
+        .Field("sprintCooldownText", &OyuncuMekanikleriUI::sprintCooldownText)
+        .Field("kosuBuyuEfektiKontrol", &OyuncuMekanikleriUI::kosuBuyuEfektiKontrol);
 }
 
 // The states are compared by the hash of their full path, computed once for all players.
@@ -572,7 +585,3 @@ void OyuncuMekanikleriUI::WarnOnce(unsigned bit, const char* text) {
     warned_ |= bit;
     Log::Warning(text);
 }
-
-// ---- places of the other actions ----
-
-void OyuncuMekanikleriUI::UpdateSprintSystem() {}

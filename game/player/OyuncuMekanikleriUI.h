@@ -187,7 +187,17 @@ public:
     // The death pose: frozen on the ground once it has played 4.6 s.
     bool yereYigildiMi = false;
     float olmeSayaci = 0.f;
-    bool yetenekHizliKossunMu = false;  // the flame sprint runs
+    bool yetenekHizliKossunMu = false;  // the flame sprint is in force (movement x 1.75)
+
+    // ---- flame sprint: runs 5 s for 40 stamina, then cools down 5 s ----
+    float sprintAktifSuresi = 5.f, sprintCooldownSuresi = 5.f, sprintStaminaCost = 40.f;
+    float sprintEffectInterval = 0.15f;                  // a trail piece this often while moving
+    bool sprintAktif = false, sprintCooldownda = false;  // never both
+    float sprintAktifSayac = 0.f, sprintCooldownSayac = 0.f, sprintEffectTimer = 0.f;
+    engine::Ref<engine::Image> sprintCooldownPerde;  // the overlay on the sprint button (content)
+    engine::Ref<engine::Text> sprintCooldownText;
+    int lastSprintCdValue = -1;                                // the whole seconds last written to the text
+    engine::Ref<KosuBuyuEfektiKontrol> kosuBuyuEfektiKontrol;  // the sprint particles (content)
 
     // Jump phases (the second jump's flags are only ever cleared).
     bool ilkZiplamaYapilsinMi = false;    // a jump is under way
@@ -202,6 +212,9 @@ public:
     float sayacIlkZiplamaYapildiMi = 0.f, sayacZiplama_1 = 0.f, sayacYukselme_1 = 0.f;
     int ilkZiplamaIsGroundedSayaci = 0;  // frames since the jump began
     float jumpStaminaCost = 5.f;
+
+    // Stored by the stat panel at every attack or defence upgrade; the totals come from the levels.
+    float saldiriHasari = 10.f, savunmaPuani = 0.f;
 
     bool zirhKuresiAktifMi = false;     // the magic shield is up
     bool silahEnchantiAktifMi = false;  // the fire-sword enchant is on the weapon
@@ -367,6 +380,21 @@ public:
     static bool IsCastSpellName(const std::string& name);
     bool* EffectRaisedFlag(const std::string& name);
 
+    // ---- buffs and the flame sprint ----
+    // The three buff buttons: take effect at the press, for mana, without a cast animation.
+    void SpellButtonFireSword_OnClick();
+    void SpellButtonMagicShield_OnClick();
+    void SpellButtonHolyPower();
+    // The sprint button pressed; released (which never ends a running sprint).
+    void SpellButtonFlameSprintDown();
+    void SpellButtonFlameSprintUp();
+    void ActivateSprint();
+    void DeactivateSprint();
+    void SpawnFlameSprintGroundEffect();
+    void UpdateSprintActiveUI();
+    void UpdateSprintCooldownUI();
+    void HideSprintUI();
+
     // ---- jump, companion call and gathering ----
     // The jump as the jump button starts it: true when it started (stamina paid).
     bool TryStartJump();
@@ -459,10 +487,11 @@ private:
     engine::Routine EffectStartAfter(bool OyuncuMekanikleriUI::*flag, bool OyuncuMekanikleriUI::*running, float Zaman);
     SkillSecmeEkraniKontrol* Book();
     SkillBuyuEfektiKontrol* Effects();
-    // The buff routines of the three buff spells; their buttons' code fills them in.
+    // Lower the buff buttons' click flags half a second after a press.
     engine::Routine FireSword();
     engine::Routine ZirhKuresi();
     engine::Routine BuyuluKanat();
+    bool BuffPress(int slot);
     engine::Animation* BlockClipPlayer();
     void EndCastOf(const char* skillName);
 

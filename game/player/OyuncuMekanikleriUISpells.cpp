@@ -645,10 +645,95 @@ void M::InitializeCooldownUI() {
         if (engine::Image* o = overlay.Get()) o->gameObject()->SetActive(false);
     for (auto& text : cdler)
         if (engine::Text* t = text.Get()) t->gameObject()->SetActive(false);
+    HideSprintUI();
 }
 
-// ---- places of the buff spells ----
+// ---- buff buttons ----
 
-engine::Routine M::FireSword() { co_return; }
-engine::Routine M::ZirhKuresi() { co_return; }
-engine::Routine M::BuyuluKanat() { co_return; }
+namespace {
+// The three buff spells by HUD slot: what a press checks, pays and sets.
+struct BuffSpell {
+    int slot;  // also the spell's index in the book
+    bool M::*active;
+    bool M::*cooldown;
+    bool M::*clicked;
+    void (Konusma::*voice)();
+    const char* blockingStates[2];
+    bool blockedByAttackStates;
+};
+const BuffSpell kBuffs[3] = {
+    {6,
+     &M::silahEnchantiAktifMi,
+     &M::fireSwordCdDemi,
+     &M::fireSwordTiklandiMi,
+     &Konusma::KonusSilahEnchant,
+     {"CAST", "Skill2"},
+     true},
+    {7,
+     &M::zirhKuresiAktifMi,
+     &M::magicShieldCdDemi,
+     &M::zirhKuresiTiklandiMi,
+     &Konusma::KonusZirhKuresi,
+     {"CAST", "Skill2"},
+     false},
+    {9,
+     &M::buyuluKanatAktifMi,
+     &M::buyuluKanatCdDemi,
+     &M::buyuluKanatTiklandiMi,
+     &Konusma::KonusBuyuluKanat,
+     {"cast3", "Skill2"},
+     false},
+};
+}  // namespace
+
+void M::SpellButtonFireSword_OnClick() { BuffPress(0); }
+void M::SpellButtonMagicShield_OnClick() { BuffPress(1); }
+void M::SpellButtonHolyPower() { BuffPress(2); }
+
+bool M::BuffPress(int b) {
+    const BuffSpell& s = kBuffs[b];
+    if (DismountIfMounted() || isMining || isCraftingUIOpen) return false;
+    this->*s.clicked = true;
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    if (this->*s.active) {
+        if (hud && NoticeHidden(hud->SkillZatenAktifText)) StartCoroutine(SkillZatenAktif());
+        return false;
+    }
+    if (this->*s.cooldown) {
+        if (hud && NoticeHidden(hud->SkillHazirDegilText)) StartCoroutine(SkillHazirDegil());
+        return false;
+    }
+    OyuncuUI* stats = oyuncuUI ? oyuncuUI.Get() : GetComponent<OyuncuUI>();
+    if (!stats) return false;
+    SkillSecmeEkraniKontrol* book = Book();
+    const float cost = book ? book->ManaCost(s.slot) : 0.f;
+    // Equal is enough.
+    if (stats->OyuncuManasi < cost) {
+        if (hud && NoticeHidden(hud->YetersizManaText)) StartCoroutine(YetersizMana());
+        return false;
+    }
+    if (!isGrounded || saldiriYapiliyorMu || ilkZiplamaYapiliyorMu || ikinciZiplamaYapiliyorMu) return false;
+    // A press comes before this frame's update: read the state machine itself.
+    Animator* anim = ReadyAnimator();
+    const engine::AnimatorStateInfo info = anim ? anim->GetCurrentAnimatorStateInfo(0) : currentBaseState;
+    for (const char* name : s.blockingStates)
+        if (info.IsName(name)) return false;
+    if (s.blockedByAttackStates && IsAttackState(info.fullPathHash)) return false;
+    this->*s.active = true;
+    stats->OyuncuManasi -= cost;
+    if (Konusma* voice = agiz.Get()) (voice->*s.voice)();
+    return true;
+}
+
+namespace {
+engine::Routine LowerClickFlag(bool& clicked, bool& running) {
+    running = true;
+    co_await engine::WaitForSeconds(0.5f);
+    clicked = false;
+    running = false;
+}
+}  // namespace
+
+engine::Routine M::FireSword() { return LowerClickFlag(fireSwordTiklandiMi, fireSwordTiklandiMiCrCalisiyorMu); }
+engine::Routine M::ZirhKuresi() { return LowerClickFlag(zirhKuresiTiklandiMi, zirhKuresiTiklandiMiCrCalisiyorMu); }
+engine::Routine M::BuyuluKanat() { return LowerClickFlag(buyuluKanatTiklandiMi, buyuluKanatTiklandiMiCrCalisiyorMu); }

@@ -61,6 +61,8 @@ public:
     engine::AudioClipPtr chestOpenSound;
     engine::AudioClipPtr chestCloseSound;
     engine::Ref<engine::AudioSource> chestAudioSource;
+    // The three channels of the spell sounds: each object's audio source.
+    engine::Ref<engine::Object> SkillAudioSourceSlotu_1, SkillAudioSourceSlotu_2, SkillAudioSourceSlotu_3;
 
     std::string targetSpawnPointName;
 

@@ -185,6 +185,7 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("BtnCloseSkillPanel", &InterfaceRealm::BtnCloseSkillPanel)
         .Method("BtnAcInventoryPanel", &InterfaceRealm::BtnAcInventoryPanel)
         .Method("BtnCloseInventoryPanel", &InterfaceRealm::BtnCloseInventoryPanel)
+        .Method("BtnCloseStatPanel", &InterfaceRealm::BtnCloseStatPanel)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -437,6 +438,12 @@ void InterfaceRealm::BtnCloseSkillPanel() {
         page->transform().SetLocalPosition({0.f, 4000.f, 0.f});
         page->SetActive(false);
     }
+    CloseMenuCommon();
+}
+
+void InterfaceRealm::BtnCloseStatPanel() {
+    engine::Object* holder = StatEkraniKontrol.Get();
+    if (auto* stats = holder ? holder->GetComponent<::StatEkraniKontrol>() : nullptr) stats->GecisYapStatPanelden();
     CloseMenuCommon();
 }
 

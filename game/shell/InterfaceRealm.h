@@ -158,6 +158,7 @@ public:
     // with the touch axes off. Its close button: the screen closes and the axes come back on.
     void BtnAcInventoryPanel();
     void BtnCloseInventoryPanel();
+    void BtnCloseStatPanel();
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();

@@ -8,11 +8,14 @@
 // Mana is charged here, at the effect, not at the button: the button only compared it with the
 // cost. The charge is not floored at 0. Healing charges nothing here; its heal applier pays.
 //
-// The effect objects themselves (placement, pooled instances, sounds, camera shake) belong to the
-// spell effect routines and are placed by them inside the same spawn routines.
+// Every effect but the flame-sprint mark, the strike on one enemy and the meteor's blasts is one
+// reusable instance per spell: the first cast makes it, later casts place it again. An instance
+// the engine destroyed (with its scene) reads as absent and is made again. The upkeep keeps the
+// storm on the hero and lets the wings regenerate him.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
 #include "engine/content/Content.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -63,17 +66,34 @@ public:
     void SpawnMeteorEffect(const SkillEventData& data);
     void SpawnFirePhoenixEffect(const SkillEventData& data);
     void SpawnFlameSprintEffect(const SkillEventData& data);
+    // A thunder strike on one enemy: a copy of the strike, gone 2 s later.
+    void PlayThunderstrikeOnTarget(engine::Transform* target);
+    void PlaySkillSound(int skillSlotIndex, const std::vector<engine::AudioClipPtr>& soundClips, int clipIndex);
+    void PlaySkillSoundSimple(const engine::AudioClipPtr& clip, int preferredSlot);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     SkillSecmeEkraniKontrol* Book();
     // Takes the spell's mana at its current level; false (logged) without the book.
     bool ChargeMana(int spellIndex, const char* spell);
-    engine::Routine LiveFor(bool SkillBuyuEfektiKontrol::*flag, float seconds);
-    engine::Routine ThunderStormPhases();
+    const engine::Template* Effect(size_t index) const;
+    void ShakeCamera(const engine::Vector3& force);
+    // The ground under a point: the hit point and the tilt from up to its normal; false with none.
+    static bool Ground(const engine::Vector3& from, float length, engine::Vector3& point, engine::Quaternion& tilt);
+    engine::Routine Efekt_1_Kontrol();
+    engine::Routine Efekt_2_Kontrol();
+    engine::Routine Efekt_3_Kontrol();
+    engine::Routine SarsKamera();
+    engine::Routine MeteorSes();
+    engine::Routine SmoothDeactivateThunderStorm();
+    engine::Routine DeactivateMeteorRoutine(float delay);
 
-    engine::RoutineHandle healLive_, fissureLive_, stormPhases_;
+    engine::RoutineHandle fissureLive_;
+    std::vector<engine::Vector3> fissureChildScales_;  // the spikes' authored scales
+    engine::Quaternion healTemplateLocalRotation_{1.f, 0.f, 0.f, 0.f};
+    engine::Vector3 healTemplateScale_{1.f};
 };

@@ -352,6 +352,7 @@ float SK::ManaCost(int spellIndex) { return At(this->*kSpells[spellIndex].mana, 
 float SK::Power(int spellIndex) { return At(this->*kSpells[spellIndex].power, LevelOf(spellIndex)); }
 float SK::MagicShieldPower() const { return At(magicShieldSkillPowerlari, MagicShieldLeveli); }
 float SK::FireSwordPower() const { return At(fireSwordSkillPowerlari, FireSwordLeveli); }
+float SK::ThunderStormPower2() const { return At(thunderStormSkillPowerlari_2, ThunderStormLeveli); }
 
 std::string SK::AyarlaToplamAltinText() const {
     const OyuncuUI* stats = oyuncuUI.Get();

@@ -119,6 +119,7 @@ public:
     float ManaCost(int spellIndex);
     float Power(int spellIndex);
     float MagicShieldPower() const;
+    float ThunderStormPower2() const;  // the storm's second ring
     float FireSwordPower() const;
 
     // ---- the page ----

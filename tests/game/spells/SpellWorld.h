@@ -86,6 +86,13 @@ protected:
     Hero MakeCaster(int level = 30, const char* controller = "Caster") {
         Hero h = MakeHero({0.f, 0.f, 0.f}, Pivot(0.f), {.controller = controller, .stats = true});
         effects = h.object->AddComponent<SkillBuyuEfektiKontrol>();
+        // The shipped effects: the spawn routines need their templates.
+        effects->listSkillEnchant = {engine::Template{"fx/ThunderStrike"}, engine::Template{"fx/ThunderOrbs"},
+                                     engine::Template{"fx/FireFissure"},   engine::Template{"fx/IceArrow"},
+                                     engine::Template{"fx/HealAura"},      engine::Template{"fx/MeteorShower"},
+                                     engine::Template{"fx/FirePhoenix"},   engine::Template{"fx/FlameTrail"},
+                                     engine::Template{"fx/ThunderAura"}};
+        effects->iceShatterEffectTemplate = engine::Template{"fx/IceShatter"};
         for (int slot = 0; slot < 10; ++slot) {
             engine::Object* button = engine::Object::Create("Slot" + std::to_string(slot), &hud->transform());
             h.actions->cdPerdeleri.emplace_back(
