@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/Stores.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/player/OyuncuUI.h"
@@ -291,9 +292,10 @@ TEST_F(CriticalTest, ChanceAndMultiplierFromTheirSources) {
         SCOPED_TRACE(c.name);
         Hero h = MakeFighter(false);
         if (c.chanceLevel) {
-            auto* stats = Object::Create("StatPanel")->AddComponent<StatEkraniKontrol>();
-            stats->criticalChanceLeveli = c.chanceLevel;
-            stats->criticalDamageLeveli = c.damageLevel;
+            // The stat screen loads its levels from the progress store at its first frame.
+            engine::ProgressStore::SetInt("CriticalChanceLeveli", c.chanceLevel);
+            engine::ProgressStore::SetInt("CriticalDamageLeveli", c.damageLevel);
+            Object::Create("StatPanel")->AddComponent<StatEkraniKontrol>();
         }
         if (c.talentChance >= 0.f) {
             auto* talents = Object::Create("Talents")->AddComponent<TalentManager>();

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/store/Stores.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/player/Konusma.h"
@@ -88,8 +89,8 @@ TEST_F(StrikeTest, DamageGrowsWithTheAttackStatAndTalents) {
     Object* hub = Object::Create("GameManager");
     auto* gm = hub->AddComponent<GameManager>();
     gm->inventory = hub->AddComponent<Inventory>();
+    engine::ProgressStore::SetInt("SaldiriHasariLeveli", 5);  // loaded by the stat screen at its first frame
     auto* stats = Object::Create("StatPanel")->AddComponent<StatEkraniKontrol>();
-    stats->saldiriHasariLeveli = 5;
     gm->statEkraniKontrol = engine::Ref<StatEkraniKontrol>(stats);  // the damage reads the hub's stat screen
     auto* talents = Object::Create("Talents")->AddComponent<TalentManager>();
     testing_support::GiveTalentBonus(*talents, StatType::AttackDamage, 3.f);

@@ -83,9 +83,9 @@ TEST_F(SceneChangeTest, EnteringADungeonShowsThePanelForTwoSecondsAndPlacesThePl
     EXPECT_NEAR(PlainStore::GetFloat("DungeonCurrentStartZ"), -30.f, 1e-4f);
     EXPECT_TRUE(h->targetSpawnPointName.empty());
     EXPECT_EQ(PlainStore::GetInt("ApplyRespawnStatsOnLoad", -1), 0);
-    // One frame of regeneration has run since.
+    // One frame of regeneration has run since (mana at the loaded 1 a second).
     EXPECT_NEAR(OyuncuUI::Instance->OyuncuCani, 35.f, 0.01f);
-    EXPECT_NEAR(OyuncuUI::Instance->OyuncuManasi, 15.f, 0.01f);
+    EXPECT_NEAR(OyuncuUI::Instance->OyuncuManasi, 15.f + 1.f / 60.f, 0.01f);
 }
 
 TEST_F(SceneChangeTest, BackInTheRealmThePlayerStandsWhereTheTokensSay) {
