@@ -48,9 +48,9 @@ fs::path AssetsDir() {
 }
 
 const std::vector<std::string> kLanguages = {
-    "ENGLISH", "TURKISH",   "GERMAN",  "FRENCH",  "SPANISH",    "ITALIAN", "PORTUGUESE", "RUSSIAN",
-    "CHINESE", "JAPANESE",  "KOREAN",  "ARABIC",  "HINDI",      "INDONESIAN", "POLISH",  "UKRAINIAN",
-    "CZECH",   "SWEDISH",   "DANISH",  "NORWEGIAN", "FILIPINO", "URDU",    "THAI",       "VIETNAMESE"};
+    "ENGLISH", "TURKISH",  "GERMAN", "FRENCH",    "SPANISH",  "ITALIAN",    "PORTUGUESE", "RUSSIAN",
+    "CHINESE", "JAPANESE", "KOREAN", "ARABIC",    "HINDI",    "INDONESIAN", "POLISH",     "UKRAINIAN",
+    "CZECH",   "SWEDISH",  "DANISH", "NORWEGIAN", "FILIPINO", "URDU",       "THAI",       "VIETNAMESE"};
 
 // ---------------------------------------------------------------- language files
 
@@ -67,11 +67,21 @@ bool IsValidUtf8(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         size_t extra = 0;
         uint32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + extra >= s.size()) return false;
         for (size_t k = 1; k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -133,8 +143,10 @@ LanguageFile ReadLanguageFile(const std::string& language) {
         const std::string value = l.substr(sep + 3);
         if (key.empty()) file.problems.push_back(where + "empty key");
         if (key != rawKey) file.problems.push_back(where + "spaces around key \"" + key + "\"");
-        if (Trim(value).empty()) file.problems.push_back(where + "empty value for \"" + key + "\"");
-        else if (Trim(value) != value) file.problems.push_back(where + "spaces around the value of \"" + key + "\"");
+        if (Trim(value).empty())
+            file.problems.push_back(where + "empty value for \"" + key + "\"");
+        else if (Trim(value) != value)
+            file.problems.push_back(where + "spaces around the value of \"" + key + "\"");
         if (file.entries.count(key)) file.problems.push_back(where + "duplicate key \"" + key + "\"");
         file.entries[key] = value;
     }
@@ -428,6 +440,35 @@ const QuestRow* FindRow(const std::vector<QuestRow>& rows, int64_t chain, int64_
 
 // ================================================================ language tests
 
+// Objects are found by their path of names, so two siblings of one name leave the second out of
+// reach of every reference (a merge that keeps both copies of a page does exactly that).
+void ExpectUniqueSiblingNames(const Json& list, const std::string& where) {
+    std::set<std::string> names;
+    for (const Json& o : list) {
+        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+        const std::string name = o["name"].get<std::string>();
+        EXPECT_TRUE(names.insert(name).second) << where << ": two objects named \"" << name << "\"";
+        if (o.contains("children") && o["children"].is_array())
+            ExpectUniqueSiblingNames(o["children"], where + "/" + name);
+    }
+}
+
+TEST(ContentFiles, NoTwoSiblingsInASceneOrATemplateShareAName) {
+    int files = 0;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(ContentDir()) / folder)) {
+            if (e.path().extension() != ".json") continue;
+            std::ifstream in(e.path());
+            const Json j = Json::parse(in, nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << e.path();
+            ++files;
+            for (const char* key : {"objects", "children"})
+                if (j.is_object() && j.contains(key) && j[key].is_array())
+                    ExpectUniqueSiblingNames(j[key], e.path().filename().string());
+        }
+    EXPECT_GT(files, 10);
+}
+
 TEST(LocalizationFiles, EveryLanguageIsWellFormed) {
     for (const auto& name : kLanguages) {
         const LanguageFile& file = Language(name);
@@ -455,8 +496,10 @@ TEST(LocalizationFiles, TranslationsUseOnlyEnglishKeysAndKeepTheirPlaceholders) 
         std::vector<std::string> unknown, brokenFormat;
         for (const auto& [key, value] : Language(name).entries) {
             const auto english = en.find(key);
-            if (english == en.end()) unknown.push_back(key);
-            else if (Placeholders(value) != Placeholders(english->second)) brokenFormat.push_back(key);
+            if (english == en.end())
+                unknown.push_back(key);
+            else if (Placeholders(value) != Placeholders(english->second))
+                brokenFormat.push_back(key);
         }
         EXPECT_TRUE(unknown.empty()) << name << " has keys ENGLISH lacks: " << Join(unknown);
         EXPECT_TRUE(brokenFormat.empty()) << name << " changes the {n} placeholders of: " << Join(brokenFormat);
@@ -466,32 +509,104 @@ TEST(LocalizationFiles, TranslationsUseOnlyEnglishKeysAndKeepTheirPlaceholders) 
 // Keys the game code looks up by name, with the placeholders it formats into them.
 TEST(LocalizationFiles, EnglishHasTheKeysTheGameLooksUp) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"FilePath", {}}, {"Talk", {}}, {"Loading", {}}, {"LutfenBekleyiniz", {}}, {"YuklemeTamamlandi", {}},
-        {"Gem", {}}, {"Gems", {}}, {"OdulVerildi", {}}, {"keyReklamHenuzHazirDegil", {}},
-        {"keyReklamYukleniyorUyari", {}}, {"Trade", {}}, {"UI_Target_Merchant", {}}, {"keyCollect", {}},
-        {"CanPotu", {}}, {"ManaPotu", {}}, {"Altin", {}}, {"Tecrube", {}}, {"Seviye", {}},
-        {"LevelAtladin", {"{0}"}}, {"AltinKazanildi", {}}, {"TecrubeKazanildi", {}}, {"KaybedilenAltin", {}},
-        {"KaybedilenTecrube", {}}, {"UpgradeHatirlatma", {}}, {"YetersizAltin", {}},
-        {"HealPotBitmekUzereHatirlatma", {}}, {"ManaPotBitmekUzereHatirlatma", {}}, {"Item collected", {}},
-        {"Toplandi", {}}, {"DefeatAchiIsimTravel", {}}, {"DefeatAchiIsimGorev", {}}, {"DefeatAchiIsimAnaGorev", {}},
-        {"UI_Warn_LoginRequired", {}}, {"UI_Warn_SavingCloud", {}}, {"UI_Warn_CloudSaveSuccess", {}},
-        {"UI_Warn_SaveFailed", {"{0}"}}, {"UI_Warn_LoadingCloud", {}}, {"UI_Warn_CloudLoadSuccess", {}},
-        {"UI_Warn_LoadFailed", {"{0}"}}, {"UI_Warn_NoInvCombat", {}}, {"UI_Warn_UnlockAtLevel", {"{0}"}},
-        {"UI_Warn_NotEnoughStamina", {}}, {"UI_Warn_Mounted", {}}, {"UI_Warn_InCombat", {}},
-        {"UI_Warn_InCombatNoExcl", {}}, {"UI_Warn_NoMountMining", {}}, {"UI_Warn_NotEnoughGold", {}},
-        {"UI_Interrupted", {}}, {"UI_Gathering", {}}, {"UI_Gathering_Progress", {"{0}"}},
-        {"UI_Experience_Gain", {"{0}", "{1}"}}, {"UI_Item_Gain_Multi", {"{0}", "{1}"}},
-        {"UI_Item_Gain_Single", {"{0}"}}, {"GorevAlindi", {}}, {"GorevTamamlandi", {}}, {"NoQuestRightNow", {}},
-        {"ChooseQuestAbove", {}}, {"KabulEt", {}}, {"Tamamla", {}}, {"DusmanKesildi", {}}, {"Enemy defeated", {}},
-        {"DevamEtmekteOlanGorevYok", {}}, {"Gizle", {}}, {"Goster", {}}, {"BaşlangicGorevVerenAciklama", {}},
-        {"keyLoot", {}}, {"UI_Warn_InvFull", {}}, {"UI_UnknownItem", {}}, {"UI_TakeAll", {}},
-        {"UI_TalentsTitle_Point", {"{0}"}}, {"UI_TalentsTitle_Points", {"{0}"}}, {"UI_TalentMaxLevel", {}},
-        {"UI_TalentUpgrade", {}}, {"UI_TalentUnlock", {}}, {"UI_Warn_CannotUnlockTalent", {}},
-        {"UI_Warn_NotEnoughTalentPoints", {}}, {"UI_Stat_HealthRegen", {}}, {"UI_Stat_CooldownReduction", {}},
-        {"Gather", {}}, {"Craft", {}}, {"UI_Warn_ProfLevelReq", {"{0}", "{1}"}}, {"UI_Requires_Level", {"{0}"}},
-        {"UI_Experience_Gain_Short", {"{0}"}}, {"UI_Level", {"{0}"}}, {"Mining", {}}, {"Herbalism", {}}, {"Fishing", {}},
-        {"Blacksmithing", {}}, {"Alchemy", {}}, {"Cooking", {}}, {"Iron Ore", {}}, {"Gold Ore", {}}, {"Health Herb", {}},
-        {"Mana Herb", {}}, {"Common Fish", {}}, {"Blacksmith Station", {}}, {"Alchemy Table", {}}, {"Cooking Fire", {}},
+        {"FilePath", {}},
+        {"Talk", {}},
+        {"Loading", {}},
+        {"LutfenBekleyiniz", {}},
+        {"YuklemeTamamlandi", {}},
+        {"Gem", {}},
+        {"Gems", {}},
+        {"OdulVerildi", {}},
+        {"keyReklamHenuzHazirDegil", {}},
+        {"keyReklamYukleniyorUyari", {}},
+        {"Trade", {}},
+        {"UI_Target_Merchant", {}},
+        {"keyCollect", {}},
+        {"CanPotu", {}},
+        {"ManaPotu", {}},
+        {"Altin", {}},
+        {"Tecrube", {}},
+        {"Seviye", {}},
+        {"LevelAtladin", {"{0}"}},
+        {"AltinKazanildi", {}},
+        {"TecrubeKazanildi", {}},
+        {"KaybedilenAltin", {}},
+        {"KaybedilenTecrube", {}},
+        {"UpgradeHatirlatma", {}},
+        {"YetersizAltin", {}},
+        {"HealPotBitmekUzereHatirlatma", {}},
+        {"ManaPotBitmekUzereHatirlatma", {}},
+        {"Item collected", {}},
+        {"Toplandi", {}},
+        {"DefeatAchiIsimTravel", {}},
+        {"DefeatAchiIsimGorev", {}},
+        {"DefeatAchiIsimAnaGorev", {}},
+        {"UI_Warn_LoginRequired", {}},
+        {"UI_Warn_SavingCloud", {}},
+        {"UI_Warn_CloudSaveSuccess", {}},
+        {"UI_Warn_SaveFailed", {"{0}"}},
+        {"UI_Warn_LoadingCloud", {}},
+        {"UI_Warn_CloudLoadSuccess", {}},
+        {"UI_Warn_LoadFailed", {"{0}"}},
+        {"UI_Warn_NoInvCombat", {}},
+        {"UI_Warn_UnlockAtLevel", {"{0}"}},
+        {"UI_Warn_NotEnoughStamina", {}},
+        {"UI_Warn_Mounted", {}},
+        {"UI_Warn_InCombat", {}},
+        {"UI_Warn_InCombatNoExcl", {}},
+        {"UI_Warn_NoMountMining", {}},
+        {"UI_Warn_NotEnoughGold", {}},
+        {"UI_Interrupted", {}},
+        {"UI_Gathering", {}},
+        {"UI_Gathering_Progress", {"{0}"}},
+        {"UI_Experience_Gain", {"{0}", "{1}"}},
+        {"UI_Item_Gain_Multi", {"{0}", "{1}"}},
+        {"UI_Item_Gain_Single", {"{0}"}},
+        {"GorevAlindi", {}},
+        {"GorevTamamlandi", {}},
+        {"NoQuestRightNow", {}},
+        {"ChooseQuestAbove", {}},
+        {"KabulEt", {}},
+        {"Tamamla", {}},
+        {"DusmanKesildi", {}},
+        {"Enemy defeated", {}},
+        {"DevamEtmekteOlanGorevYok", {}},
+        {"Gizle", {}},
+        {"Goster", {}},
+        {"BaşlangicGorevVerenAciklama", {}},
+        {"keyLoot", {}},
+        {"UI_Warn_InvFull", {}},
+        {"UI_UnknownItem", {}},
+        {"UI_TakeAll", {}},
+        {"UI_TalentsTitle_Point", {"{0}"}},
+        {"UI_TalentsTitle_Points", {"{0}"}},
+        {"UI_TalentMaxLevel", {}},
+        {"UI_TalentUpgrade", {}},
+        {"UI_TalentUnlock", {}},
+        {"UI_Warn_CannotUnlockTalent", {}},
+        {"UI_Warn_NotEnoughTalentPoints", {}},
+        {"UI_Stat_HealthRegen", {}},
+        {"UI_Stat_CooldownReduction", {}},
+        {"Gather", {}},
+        {"Craft", {}},
+        {"UI_Warn_ProfLevelReq", {"{0}", "{1}"}},
+        {"UI_Requires_Level", {"{0}"}},
+        {"UI_Experience_Gain_Short", {"{0}"}},
+        {"UI_Level", {"{0}"}},
+        {"Mining", {}},
+        {"Herbalism", {}},
+        {"Fishing", {}},
+        {"Blacksmithing", {}},
+        {"Alchemy", {}},
+        {"Cooking", {}},
+        {"Iron Ore", {}},
+        {"Gold Ore", {}},
+        {"Health Herb", {}},
+        {"Mana Herb", {}},
+        {"Common Fish", {}},
+        {"Blacksmith Station", {}},
+        {"Alchemy Table", {}},
+        {"Cooking Fire", {}},
     };
     const auto& en = Language("ENGLISH").entries;
     for (const auto& [key, placeholders] : expected) {
@@ -508,9 +623,9 @@ TEST(LocalizationFiles, EnglishHasTheKeysTheGameLooksUp) {
 
 TEST_P(QuestDatabase, HasTheTenColumnsInTheOrderTheGameReadsThem) {
     const std::vector<std::pair<std::string, std::string>> columns = {
-        {"GorevID", "INTEGER"},          {"ZincirID", "INTEGER"},        {"ZincirSiraID", "INTEGER"},
-        {"ZincirAltSiraID", "INTEGER"},  {"GorevTipi", "TEXT"},          {"GorevTamamlandiMesaj", "TEXT"},
-        {"GorevParametre1", "TEXT"},     {"GorevParametre2", "TEXT"},    {"GorevDurum", "TEXT"},
+        {"GorevID", "INTEGER"},         {"ZincirID", "INTEGER"},     {"ZincirSiraID", "INTEGER"},
+        {"ZincirAltSiraID", "INTEGER"}, {"GorevTipi", "TEXT"},       {"GorevTamamlandiMesaj", "TEXT"},
+        {"GorevParametre1", "TEXT"},    {"GorevParametre2", "TEXT"}, {"GorevDurum", "TEXT"},
         {"GorevVerenNPC", "TEXT"}};
     const auto info = QueryText(db_.get(), "PRAGMA table_info(" + GetParam().table + ")");
     ASSERT_EQ(info.size(), columns.size());
@@ -520,12 +635,13 @@ TEST_P(QuestDatabase, HasTheTenColumnsInTheOrderTheGameReadsThem) {
     }
     EXPECT_EQ(QueryText(db_.get(), "PRAGMA integrity_check"), (std::vector<std::vector<std::string>>{{"ok"}}));
     // The readers convert the id columns as integers and every text column as text.
-    const auto typed = QueryText(db_.get(),
+    const auto typed = QueryText(
+        db_.get(),
         "SELECT count(*) FROM " + GetParam().table +
-        " WHERE typeof(GorevID) <> 'integer' OR typeof(ZincirID) <> 'integer' OR typeof(ZincirSiraID) <> 'integer'"
-        " OR typeof(ZincirAltSiraID) <> 'integer' OR typeof(GorevTipi) <> 'text'"
-        " OR typeof(GorevTamamlandiMesaj) <> 'text' OR typeof(GorevParametre1) <> 'text'"
-        " OR typeof(GorevParametre2) <> 'text' OR typeof(GorevDurum) <> 'text' OR typeof(GorevVerenNPC) <> 'text'");
+            " WHERE typeof(GorevID) <> 'integer' OR typeof(ZincirID) <> 'integer' OR typeof(ZincirSiraID) <> 'integer'"
+            " OR typeof(ZincirAltSiraID) <> 'integer' OR typeof(GorevTipi) <> 'text'"
+            " OR typeof(GorevTamamlandiMesaj) <> 'text' OR typeof(GorevParametre1) <> 'text'"
+            " OR typeof(GorevParametre2) <> 'text' OR typeof(GorevDurum) <> 'text' OR typeof(GorevVerenNPC) <> 'text'");
     EXPECT_EQ(typed, (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
@@ -568,7 +684,8 @@ TEST_P(QuestDatabase, ShipsOnlyTheFirstQuestOfEachChainAvailable) {
         const bool opensTheChain = row.step == 1 && row.sub == 1;
         EXPECT_EQ(row.state, opensTheChain ? "1" : "0") << row.Describe();
     }
-    for (int64_t chain : chains) EXPECT_NE(FindRow(rows_, chain, 1, 1), nullptr) << "chain " << chain << " has no start";
+    for (int64_t chain : chains)
+        EXPECT_NE(FindRow(rows_, chain, 1, 1), nullptr) << "chain " << chain << " has no start";
     // The tracked quest defaults to 1 on a fresh start.
     EXPECT_NE(std::find_if(rows_.begin(), rows_.end(), [](const QuestRow& r) { return r.id == 1; }), rows_.end());
 }
@@ -578,9 +695,9 @@ TEST_P(QuestDatabase, EveryNameTheQuestCodeLooksUpIsLocalized) {
     for (const auto& row : rows_) {
         const std::string id = std::to_string(row.id);
         for (const char* part : {"_Name_", "_ShortDesc_", "_GiverDesc_"}) keys.insert(GetParam().keyPrefix + part + id);
-        keys.insert(row.giver);                                  // talk label and giver name
+        keys.insert(row.giver);                                                   // talk label and giver name
         if (row.type == "returnto" || row.type == "defeat") keys.insert(row.p1);  // hand-in NPC, enemy kind
-        if (row.type == "collect") keys.insert(Split(row.p1).at(1));               // gathered item's tag
+        if (row.type == "collect") keys.insert(Split(row.p1).at(1));              // gathered item's tag
     }
     for (const auto& language : kLanguages) {
         const auto& entries = Language(language).entries;
@@ -594,9 +711,15 @@ TEST_P(QuestDatabase, ConstraintsRejectBadRowsAndAcceptTheGamesOwnWrites) {
     const std::string table = GetParam().table;
     const std::string insert = "INSERT INTO " + table + " VALUES (?,?,?,?,?,?,?,?,?,?)";
 
-    const std::vector<Value> goodDefeat = {int64_t{9000}, int64_t{900}, int64_t{1}, int64_t{1},
-                                           std::string("defeat"), std::string("1|10|20"), std::string("Wolf"),
-                                           std::string("5|0|-10|2|30|1|0"), std::string("0"),
+    const std::vector<Value> goodDefeat = {int64_t{9000},
+                                           int64_t{900},
+                                           int64_t{1},
+                                           int64_t{1},
+                                           std::string("defeat"),
+                                           std::string("1|10|20"),
+                                           std::string("Wolf"),
+                                           std::string("5|0|-10|2|30|1|0"),
+                                           std::string("0"),
                                            std::string("SomeGiver")};
     auto with = [&](size_t column, Value v) {
         auto row = goodDefeat;
