@@ -19,6 +19,7 @@
 #include "game/combat/HasarVer.h"
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/GameManager.h"
+#include "tests/support/BenchScene.h"
 #include "tests/support/Build.h"
 
 using namespace engine;
@@ -26,27 +27,21 @@ using testing_support::Build;
 
 static void BM_FeedbackFightFrame(benchmark::State& state) {
     Runtime& rt = Runtime::Get();
-    rt.Reset();
-    Paths::SetContent(std::string(ASHGROVE_SOURCE_DIR) + "/tests/fixtures/feedback/content");
-    Content::ClearCache();
-    Content::Install();
+    Object* hud =
+        testing_support::FreshSceneWithHud(std::string(ASHGROVE_SOURCE_DIR) + "/tests/fixtures/feedback/content");
 
-    Object* cam = Object::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>();
-    Object* hud = Object::Create("HUD");
-    hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>();
-    hud->AddComponent<CanvasScaler>();
     Object* player = Object::Create("Player");
     auto* gm = Object::Create("GameManager")->AddComponent<GameManager>();
     gm->oyuncu = player;
     GameManager::Instance = gm;
 
-    auto* pool = Build<FloatingTextPool>("TextPool", [](FloatingTextPool& p) {
-        p.floatingTextPrefab = Template{"ui/DamageText"};
-        p.initialPoolSize = 50;
-    }, &hud->transform());
+    auto* pool = Build<FloatingTextPool>(
+        "TextPool",
+        [](FloatingTextPool& p) {
+            p.floatingTextPrefab = Template{"ui/DamageText"};
+            p.initialPoolSize = 50;
+        },
+        &hud->transform());
     auto* fm = Build<FeedbackManager>("Feedback", [&](FeedbackManager& f) {
         f.floatingTextParent = hud;
         f.floatingTextPool = pool;

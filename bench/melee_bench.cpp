@@ -28,6 +28,7 @@
 #include "game/player/SlashEffectController.h"
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/GameManager.h"
+#include "tests/support/BenchScene.h"
 #include "tests/support/Build.h"
 
 using namespace engine;
@@ -35,21 +36,11 @@ using testing_support::Build;
 
 static void BM_MeleeSwingIntoTwentyEnemies(benchmark::State& state) {
     Runtime& rt = Runtime::Get();
-    rt.Reset();
-    Paths::SetContent(std::string(ASHGROVE_SOURCE_DIR) + "/content");
-    Content::ClearCache();
-    Content::Install();
+    Object* hud = testing_support::FreshSceneWithHud(std::string(ASHGROVE_SOURCE_DIR) + "/content");
 
     Object* ground = Object::Create("Ground");
     ground->transform().SetPosition({0.f, -0.5f, 0.f});
     ground->AddComponent<BoxCollider>()->size = {100.f, 1.f, 100.f};
-    Object* cam = Object::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>();
-    Object* hud = Object::Create("HUD");
-    hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>();
-    hud->AddComponent<CanvasScaler>();
 
     Object* player = Object::Create("Player");
     player->tag = "Player";
@@ -62,7 +53,10 @@ static void BM_MeleeSwingIntoTwentyEnemies(benchmark::State& state) {
     Object* model = Object::Create("Model", &player->transform());
     for (int n = 1; n <= 4; ++n) {
         Object* fx = Instantiate(Template{"fx/SlashEffect_" + std::to_string(n)}, &model->transform());
-        (n == 1 ? slash->slashEffect_1 : n == 2 ? slash->slashEffect_2 : n == 3 ? slash->slashEffect_3 : slash->slashEffect_4) = fx;
+        (n == 1   ? slash->slashEffect_1
+         : n == 2 ? slash->slashEffect_2
+         : n == 3 ? slash->slashEffect_3
+                  : slash->slashEffect_4) = fx;
     }
     Object* hub = Object::Create("GameManager");
     auto* gm = hub->AddComponent<GameManager>();
@@ -70,10 +64,13 @@ static void BM_MeleeSwingIntoTwentyEnemies(benchmark::State& state) {
     gm->inventory = hub->AddComponent<Inventory>();
     GameManager::Instance = gm;
 
-    auto* pool = Build<FloatingTextPool>("TextPool", [](FloatingTextPool& p) {
-        p.floatingTextPrefab = Template{"ui/DamageText"};
-        p.initialPoolSize = 50;
-    }, &hud->transform());
+    auto* pool = Build<FloatingTextPool>(
+        "TextPool",
+        [](FloatingTextPool& p) {
+            p.floatingTextPrefab = Template{"ui/DamageText"};
+            p.initialPoolSize = 50;
+        },
+        &hud->transform());
     Build<FeedbackManager>("Feedback", [&](FeedbackManager& f) {
         f.floatingTextParent = hud;
         f.floatingTextPool = pool;

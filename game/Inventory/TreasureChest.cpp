@@ -259,19 +259,24 @@ void TreasureChest::ShowLootScreen() {
     if (LootManager* manager = Looting()) manager->OpenLootContainer(_myLoot.Get());
 }
 
+// The lid's closing sound, 0.6 s into its turn (not heard once the chest is gone).
+void TreasureChest::PlayCloseSoundLater() {
+    engine::Ref<TreasureChest> self(this);
+    engine::Tweens::DelayedCall(
+        0.6f,
+        [self] {
+            if (self)
+                if (GameManager* hub = GameManager::Instance.Get()) hub->PlayChestCloseSound();
+        },
+        true);
+}
+
 void TreasureChest::OnLootScreenClosed() {
     if (_isDestroying) return;
     _isOpen = false;
     _lidTween.Kill();
     if (engine::Object* lid = chestLid.Get()) {
-        engine::Ref<TreasureChest> self(this);
-        engine::Tweens::DelayedCall(
-            0.6f,
-            [self] {
-                if (self)
-                    if (GameManager* hub = GameManager::Instance.Get()) hub->PlayChestCloseSound();
-            },
-            true);
+        PlayCloseSoundLater();
         _lidTween = engine::Tweens::LocalRotate(lid->transform(), _initialLidRotation, animationDuration)
                         .SetEase(engine::Ease::InBack);
     }
@@ -289,14 +294,7 @@ void TreasureChest::DestroyChestAnimated() {
 
     engine::Sequence sequence = engine::Tweens::NewSequence();
     if (engine::Object* lid = chestLid.Get()) {
-        engine::Ref<TreasureChest> self(this);
-        engine::Tweens::DelayedCall(
-            0.6f,
-            [self] {
-                if (self)
-                    if (GameManager* hub = GameManager::Instance.Get()) hub->PlayChestCloseSound();
-            },
-            true);
+        PlayCloseSoundLater();
         sequence.Insert(
             0.f,
             engine::Tweens::LocalRotate(lid->transform(), _initialLidRotation, 1.f).SetEase(engine::Ease::InOutQuad));

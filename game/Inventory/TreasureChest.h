@@ -66,6 +66,7 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    void PlayCloseSoundLater();
     engine::Routine StartRoutine();
     void TryAddRandomItem(const std::vector<ItemInfoPtr>& pool, float dropChance, std::vector<ItemInfoPtr>& entries,
                           std::vector<int>& quantities);
