@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Dungeon/MinimapCamera.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/world/MapMarker2.h"
 #include "game/world/MarkerGroup.h"
@@ -84,12 +86,30 @@ void MapCanvasController2::Update() {
     engine::Object* player = playerTransform.Get();
     if (player && rotateMap)
         transform().SetRotation(engine::Quat::Euler(0.f, 0.f, player->transform().eulerAngles().y));
+    // The HUD outlives the scenes while each floor brings its own map camera: the icons turn with
+    // the camera of the dungeon view, and stand upright again once it is gone.
+    if (::MarkerGroup* group = markerGroup.Get()) {
+        if (MinimapCamera* map = MapCamera()) {
+            group->MinimapRenderCamera = engine::Ref<engine::Object>(map->gameObject());
+            _iconsTurnWithMap = true;
+        } else if (_iconsTurnWithMap) {
+            group->MinimapRenderCamera = {};
+            const engine::Vector3 e = group->transform().eulerAngles();
+            group->transform().SetEulerAngles({e.x, e.y, 0.f});
+            _iconsTurnWithMap = false;
+        }
+    }
 }
 
 engine::Vector3 MapCanvasController2::GetCenterPosition() const {
-    // The dungeon's top-down map camera comes with the dungeons; until then the player is the centre.
+    if (MinimapCamera* map = MapCamera()) return map->transform().position();
     engine::Object* player = playerTransform.Get();
     return player ? player->transform().position() : engine::Vector3(0.f);
+}
+
+MinimapCamera* MapCanvasController2::MapCamera() {
+    MinimapCamera* map = MinimapCamera::Instance.Get();
+    return map && DungeonView() ? map : nullptr;
 }
 
 float MapCanvasController2::distanceToPlayer(const engine::Vector3& point) const {
@@ -102,7 +122,13 @@ void MapCanvasController2::checkIn(MapMarker2& marker) {
     const bool dungeon = DungeonView();
     float r = radarDistance * scale;
     float R = maxRadarDistance * scale;
-    if (engine::SceneManager::GetActiveScene().name == "Realm1") {
+    const engine::Camera* view = nullptr;
+    if (MinimapCamera* map = dungeon ? MinimapCamera::Instance.Get() : nullptr) view = map->camera();
+    if (view) {
+        // The radar covers what the map camera shows, and its far limit grows with the zoom.
+        r = view->orthographicSize * scale;
+        R = radarDistance > 0.f ? view->orthographicSize / radarDistance * maxRadarDistance * scale : R;
+    } else if (engine::SceneManager::GetActiveScene().name == "Realm1") {
         r *= 1.4f;
         R *= 1.4f;
     }

@@ -13,6 +13,7 @@ class RectTransform;
 
 class MapMarker2;
 class MarkerGroup;
+class MinimapCamera;
 
 class MapCanvasController2 : public engine::Component {
     ENGINE_COMPONENT(MapCanvasController2)
@@ -39,6 +40,8 @@ public:
 
     void checkIn(MapMarker2& marker);
     engine::Vector3 GetCenterPosition() const;
+    // The dungeon map camera while the dungeon view is on, else none.
+    static MinimapCamera* MapCamera();
     float distanceToPlayer(const engine::Vector3& point) const;
 
     void Awake() override;
@@ -47,4 +50,5 @@ public:
 
 private:
     static inline engine::Ref<MapCanvasController2> _instance;
+    bool _iconsTurnWithMap = false;
 };

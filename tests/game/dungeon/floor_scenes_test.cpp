@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +15,7 @@
 #include "game/Dungeon/DungeonGenerator.h"
 #include "game/Dungeon/MinimapCamera.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/Professions/MiningVein.h"
 #include "game/combat/Spawner.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
@@ -74,6 +77,17 @@ TEST_F(FloorScenes, ARunsFloorIsBuiltAndThePlayerStandsAtItsEntrance) {
     EXPECT_TRUE(Log::Contains("Loading ekranı kalkmadan hemen önce %100 kesin kat düşman sayısı kaydedildi"));
     EXPECT_EQ(run->totalFloorEnemies, g->CalculateTotalFloorEnemies());
     EXPECT_GT(run->totalFloorEnemies, 1);
+    // Its ore veins are the professions' mineable veins, each with a saved state of its own.
+    std::set<std::string> ids;
+    size_t veins = 0;
+    for (MiningVein* v : Runtime::Get().FindObjectsOfType<MiningVein>(true))  // far ones sleep
+        if (v->transform().IsChildOf(&g->transform())) {
+            ++veins;
+            ids.insert(v->GetRuntimeId());
+            EXPECT_FALSE(v->isDepleted) << v->GetRuntimeId();
+        }
+    EXPECT_GE(veins, 1u);
+    EXPECT_EQ(ids.size(), veins);
 
     // The map fits the whole floor, and the player still stands on it after a few seconds.
     ASSERT_TRUE(MinimapCamera::Instance);

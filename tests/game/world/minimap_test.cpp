@@ -1,12 +1,18 @@
 // The radar minimap: where a marker's icon sits, how it fades and when it hides.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMesh.h"
+#include "game/Dungeon/MinimapCamera.h"
 #include "game/world/MapCanvasController2.h"
+#include "game/world/MapDragHandler.h"
 #include "game/world/MapMarker2.h"
 #include "game/world/MarkerGroup.h"
 #include "tests/support/TestWorld.h"
@@ -94,6 +100,67 @@ TEST_F(Minimap, TheDungeonViewShowsOnlyFlaggedMarkers) {
     Frames(2);
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(flagged->isVisible());
+}
+
+// In a dungeon the radar is the map camera's picture: centred on the camera, as wide as its
+// orthographic size, turned with its yaw; fingers on the minimap pan and pinch-zoom that camera.
+TEST_F(Minimap, TheDungeonViewFollowsTheMapCameraWhichTheMinimapPansAndZooms) {
+    ASSERT_NO_FATAL_FAILURE(Enter("Dungeon1"));
+    Object* top = Object::Create("MapCamera");
+    top->transform().SetPosition({100.f, 50.f, 0.f});
+    top->transform().SetEulerAngles({90.f, 180.f, 0.f});
+    engine::Camera* lens = top->AddComponent<engine::Camera>();
+    lens->orthographic = true;
+    lens->orthographicSize = 30.f;
+    MinimapCamera* camera = top->AddComponent<MinimapCamera>();
+    ASSERT_EQ(MinimapCamera::Instance.Get(), camera);
+    MapMarker2* rim = Marker({130.f, 0.f, 0.f});
+    rim->dungeonBuyukHaritadaGorunsunMu = true;
+    MapMarker2* past = Marker({131.f, 0.f, 0.f});
+    past->dungeonBuyukHaritadaGorunsunMu = true;
+    Frames(2);
+    EXPECT_EQ(map->GetCenterPosition(), camera->transform().position());
+    EXPECT_TRUE(rim->isVisible());
+    EXPECT_NEAR(std::abs(Icon(rim).x), 90.f, 1e-3f);
+    EXPECT_FALSE(past->isVisible());  // hidden past r = 30, not pinned
+    EXPECT_EQ(map->MarkerGroup()->MinimapRenderCamera.Get(), camera->gameObject());
+    EXPECT_NEAR(map->MarkerGroup()->transform().eulerAngles().z, camera->transform().eulerAngles().y, 1e-3f);
+
+    auto* drag = map->InnerMapComponent()->gameObject()->AddComponent<MapDragHandler>();
+    engine::Input::TouchDown(0, {100.f, 100.f});
+    engine::Input::TouchDown(1, {200.f, 100.f});
+    Step();
+    engine::Input::TouchMove(0, {95.f, 100.f});
+    engine::Input::TouchMove(1, {205.f, 100.f});  // spread by 10 pixels
+    Step();
+    EXPECT_NEAR(lens->orthographicSize, camera->minZoom, 1e-3f);  // 30 - 50, clamped
+    engine::Input::TouchUp(0, {95.f, 100.f});
+    engine::Input::TouchUp(1, {205.f, 100.f});
+    Step();
+    lens->orthographicSize = 120.f;
+    engine::Input::TouchDown(0, {100.f, 100.f});
+    engine::Input::TouchDown(1, {200.f, 100.f});
+    Step();
+    engine::Input::TouchMove(1, {190.f, 100.f});  // closer by 10: zooms out by 50
+    Step();
+    EXPECT_NEAR(lens->orthographicSize, 170.f, 1e-3f);
+    engine::Input::TouchUp(0, {100.f, 100.f});
+    engine::Input::TouchUp(1, {190.f, 100.f});
+    Frames(2);
+    camera->isPanning = false;
+    engine::PointerEventData e;
+    e.delta = {0.f, 20.f};
+    const Vector3 before = camera->transform().position();
+    drag->OnDrag(e);
+    EXPECT_TRUE(camera->isPanning);
+    EXPECT_NE(camera->transform().position(), before);
+
+    // Without the map camera the icons stand upright again and the player is the centre.
+    engine::Destroy(camera->gameObject());
+    Frames(2);
+    EXPECT_EQ(map->MarkerGroup()->MinimapRenderCamera.Get(), nullptr);
+    EXPECT_NEAR(map->MarkerGroup()->transform().eulerAngles().z, 0.f, 1e-3f);
+    EXPECT_EQ(map->GetCenterPosition(), player->transform().position());
 }
 
 TEST_F(Minimap, AGiversMarkerShowsOnlyWhileItsSignReadsAQuestToTake) {
