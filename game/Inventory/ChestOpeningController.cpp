@@ -53,37 +53,6 @@ void ShowGamePanel(bool shown) {
     if (engine::Object* panel = hud ? hud->GamePanel.Get() : nullptr) panel->SetActive(shown);
 }
 
-// The day/night manager's clock, once that manager keeps one.
-template <class M>
-bool ReadDayNight(M& manager, float& timeOfDay, bool& running) {
-    if constexpr (requires {
-                      manager.timeOfDay;
-                      manager.geceGunduzDongusuCalissinMi;
-                  }) {
-        timeOfDay = manager.timeOfDay;
-        running = manager.geceGunduzDongusuCalissinMi;
-        return true;
-    } else {
-        return false;
-    }
-}
-template <class M>
-void WriteDayNight(M& manager, float timeOfDay, bool running) {
-    if constexpr (requires {
-                      manager.timeOfDay;
-                      manager.geceGunduzDongusuCalissinMi;
-                  }) {
-        manager.timeOfDay = timeOfDay;
-        manager.geceGunduzDongusuCalissinMi = running;
-    }
-}
-
-// Closes the inventory screen, once the inventory has one.
-template <class I>
-void CloseScreen(I& inventory) {
-    if constexpr (requires { inventory.CloseInventory(); }) inventory.CloseInventory();
-}
-
 // The slot that holds a chest item now, or -1.
 int SlotOf(InventoryItem* item) {
     InventoryItemSlot* slot = item ? item->inventoryItemSlot.Get() : nullptr;
@@ -149,7 +118,7 @@ bool ChestOpeningController::OpenChest(InventoryItem* chestItem) {
 // ---- setting the stage ----
 
 engine::Routine ChestOpeningController::Setup() {
-    if (Inventory* bag = Bag()) CloseScreen(*bag);
+    if (Inventory* bag = Bag()) bag->CloseInventory();
     ShowGamePanel(false);
     if (LootAnimationController* reveal = lootAnimationController.Get()) reveal->SetContainerActive(true);
 
@@ -161,11 +130,14 @@ engine::Routine ChestOpeningController::Setup() {
         if (ProtectCameraFromWallClip* clip = _wallClipScript.Get()) clip->SetEnabled(false);
     }
     _dayNightRemembered = false;
-    if (GeceGunduzDongusuManager* dayNight = GeceGunduzDongusuManager::Instance.Get())
-        if (ReadDayNight(*dayNight, _previousTimeOfDay, _previousDayNightActive)) {
-            _dayNightRemembered = true;
-            WriteDayNight(*dayNight, 10.f, false);
-        }
+    // The reveal is lit by a fixed mid-morning, whatever the hour of the realm.
+    if (GeceGunduzDongusuManager* dayNight = GeceGunduzDongusuManager::Instance.Get()) {
+        _previousTimeOfDay = dayNight->timeOfDay;
+        _previousDayNightActive = dayNight->geceGunduzDongusuCalissinMi;
+        _dayNightRemembered = true;
+        dayNight->timeOfDay = 10.f;
+        dayNight->geceGunduzDongusuCalissinMi = false;
+    }
     if (camera)
         if (engine::Object* target = chestUnlockCameraTarget.Get()) {
             engine::Transform& t = camera->transform();
@@ -380,7 +352,9 @@ void ChestOpeningController::FinalizeClose() {
     _pendingDrops.clear();
     _hasPendingDrops = false;
     if (_dayNightRemembered)
-        if (GeceGunduzDongusuManager* dayNight = GeceGunduzDongusuManager::Instance.Get())
-            WriteDayNight(*dayNight, _previousTimeOfDay, _previousDayNightActive);
+        if (GeceGunduzDongusuManager* dayNight = GeceGunduzDongusuManager::Instance.Get()) {
+            dayNight->timeOfDay = _previousTimeOfDay;
+            dayNight->geceGunduzDongusuCalissinMi = _previousDayNightActive;
+        }
     _dayNightRemembered = false;
 }

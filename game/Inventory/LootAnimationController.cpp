@@ -13,6 +13,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/Inventory/Inventory.h"
 #include "game/Inventory/LootItemUI.h"
+#include "game/Inventory/UILootTrail.h"
 #include "game/Inventory/LootManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
@@ -131,6 +132,10 @@ engine::Routine LootAnimationController::RevealRoutine(std::vector<ItemInfoPtr> 
             finished();
         } else {
             auto* ui = o->GetComponent<LootItemUI>();
+            UILootTrail* trail = o->GetComponent<UILootTrail>();
+            if (!trail) trail = o->AddComponent<UILootTrail>();
+            trail->StartEmitting(ui ? ui->iconImage.Get() : nullptr);
+            engine::Ref<UILootTrail> trailRef(trail);
             Click();
             engine::Transform& t = o->transform();
             engine::Sequence sequence = engine::Tweens::NewSequence();
@@ -148,7 +153,8 @@ engine::Routine LootAnimationController::RevealRoutine(std::vector<ItemInfoPtr> 
                 sequence.AppendInterval(0.1f);
                 sequence.Append(engine::UiTweens::Fade(*label, 1.f, 0.3f));
             }
-            sequence.SetUpdate(true).SetLink(o).OnComplete([name, finished] {
+            sequence.SetUpdate(true).SetLink(o).OnComplete([name, trailRef, finished] {
+                if (UILootTrail* tr = trailRef.Get()) tr->StopEmitting();
                 if (engine::Text* l = name.Get()) l->color.a = 1.f;
                 finished();
             });
@@ -190,6 +196,8 @@ void LootAnimationController::AnimateLootCollection(std::function<void()> onComp
         }
         auto* ui = o->GetComponent<LootItemUI>();
         if (ui && ui->nameText) ui->nameText->gameObject()->SetActive(false);
+        engine::Ref<UILootTrail> trail(o->GetComponent<UILootTrail>());
+        if (UILootTrail* tr = trail.Get()) tr->StartEmitting(ui ? ui->iconImage.Get() : nullptr);
         engine::Transform& t = o->transform();
         const engine::Transform* parent = t.parent();
         const engine::Vector3 goal =
@@ -200,7 +208,8 @@ void LootAnimationController::AnimateLootCollection(std::function<void()> onComp
             .Join(engine::Tweens::Scale(t, 0.f, 0.6f).SetEase(engine::Ease::InBack))
             .SetUpdate(true)
             .SetLink(o)
-            .OnComplete([self, arrived] {
+            .OnComplete([self, trail, arrived] {
+                if (UILootTrail* tr = trail.Get()) tr->StopEmitting();
                 engine::Destroy(self.Get());
                 Click();
                 arrived();

@@ -10,6 +10,8 @@
 #include "game/Inventory/ChestOpeningController.h"
 #include "game/Inventory/LootAnimationController.h"
 #include "game/Inventory/LootItemUI.h"
+#include "game/Inventory/UILootTrail.h"
+#include "game/world/GeceGunduzDongusuManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "tests/game/items/ItemsWorld.h"
 
@@ -120,9 +122,16 @@ TEST_F(ChestItems, TheOpeningRevealsACentredRowAddsEachEntryAndFliesThemHome) {
     chest->rareLoot = {};
     chest->chestModelTemplate = engine::Template{"items/chests/WoodenChestModel"};
     ChestOpeningController* rig = MakeRig();
+    auto* clock = Object::Create("DayNight")->AddComponent<GeceGunduzDongusuManager>();
+    clock->timeOfDay = 21.f;
+    clock->geceGunduzDongusuCalissinMi = true;
+    Step();
     InventoryItem* item = ChestItemIn(inv);
     ASSERT_TRUE(rig->OpenChest(item));
     Frames(3);
+    // The close-up is lit by a stopped mid-morning clock.
+    EXPECT_FLOAT_EQ(clock->timeOfDay, 10.f);
+    EXPECT_FALSE(clock->geceGunduzDongusuCalissinMi);
     EXPECT_FALSE(hud->GamePanel->activeSelf());
     EXPECT_TRUE(rig->confirmUnlockButton->activeSelf());
     const engine::Ref<Object> model = rig->currentChestModel;
@@ -133,7 +142,15 @@ TEST_F(ChestItems, TheOpeningRevealsACentredRowAddsEachEntryAndFliesThemHome) {
     rig->OnClick_ConfirmOpen();
     RunFor(4.0);  // shakes, squash, pulses, burst
     EXPECT_TRUE(burst->activeSelf());
-    RunFor(1.0);  // the entries, one after another
+    auto trailsEmitting = [&] {
+        int n = 0;
+        for (const auto& entry : reveal->activeLootItems)
+            if (UILootTrail* trail = entry ? entry->GetComponent<UILootTrail>() : nullptr) n += trail->isEmitting();
+        return n;
+    };
+    // The entries come one after another, each trailing dots while it flies in.
+    EXPECT_GE(trailsEmitting(), 1);
+    RunFor(1.0);
     EXPECT_EQ(inv->GetItemCount(chest), 0);
     EXPECT_EQ(inv->GetItemCount(ore), 3);
     ASSERT_EQ(reveal->activeLootItems.size(), 3u);
@@ -144,13 +161,17 @@ TEST_F(ChestItems, TheOpeningRevealsACentredRowAddsEachEntryAndFliesThemHome) {
     }
     RunFor(1.5);
     EXPECT_TRUE(rig->completeButton->activeSelf());
+    EXPECT_EQ(trailsEmitting(), 0);  // all landed
 
     rig->OnClick_Complete();
     EXPECT_TRUE(hud->GamePanel->activeSelf());
     RunFor(0.1);
     EXPECT_TRUE(engine::Tweens::IsTweening(&reveal->activeLootItems[0]->transform()));
+    EXPECT_EQ(trailsEmitting(), 3);  // flying home
     RunFor(0.7);
     EXPECT_FALSE(rig->isOpening);
+    EXPECT_NEAR(clock->timeOfDay, 21.f, 0.2f);  // the realm's own hour, and its clock runs again
+    EXPECT_TRUE(clock->geceGunduzDongusuCalissinMi);
     EXPECT_TRUE(reveal->activeLootItems.empty());
     EXPECT_FALSE(model);
 }
