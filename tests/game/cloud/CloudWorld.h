@@ -27,7 +27,7 @@ protected:
         SaveDataManager::askWhichCopy = nullptr;
         serverDir = testing_support::MakeTempDir("ashgrove-cloud");
         ashgrove_server::ServerOptions o;
-        o.databasePath = (serverDir / "cloud.db").string();
+        o.database = (serverDir / "cloud.db").string();
         o.outboxPath = (serverDir / "outbox.jsonl").string();
         o.passwordIterations = 1000;  // the rules, not the cost, are under test here
         server = std::make_unique<ashgrove_server::CloudServer>(o);

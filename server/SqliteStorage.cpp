@@ -1,0 +1,275 @@
+#include "server/SqliteStorage.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace ashgrove_server {
+namespace {
+
+// The schema, one step per version; a file is brought up to the last step at open. Version 1 is
+// the layout the first server wrote (its files carry user_version 0 and are upgraded in place).
+const char* const kSteps[] = {
+    // 1: accounts, sessions, entities, reset tokens
+    "CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY, email TEXT UNIQUE, password_hash TEXT, "
+    "password_salt TEXT, device_id TEXT UNIQUE, device_secret_hash TEXT, created INTEGER);"
+    "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL "
+    "REFERENCES users(id) ON DELETE CASCADE, expires INTEGER);"
+    "CREATE TABLE IF NOT EXISTS entities (user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+    "type TEXT NOT NULL, version INTEGER NOT NULL, acl TEXT NOT NULL, body TEXT NOT NULL, "
+    "PRIMARY KEY (user_id, type));"
+    "CREATE TABLE IF NOT EXISTS resets (token_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL "
+    "REFERENCES users(id) ON DELETE CASCADE, expires INTEGER, used INTEGER DEFAULT 0);",
+    // 2: ending an account's sessions and deleting an account find their rows without a scan
+    "CREATE INDEX IF NOT EXISTS sessions_user ON sessions(user_id);"
+    "CREATE INDEX IF NOT EXISTS resets_user ON resets(user_id);",
+};
+constexpr int kSchemaVersion = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
+
+using Value = std::optional<std::string>;  // none is NULL
+using Row = std::vector<Value>;
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+class SqliteStorage : public Storage {
+public:
+    explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
+    ~SqliteStorage() override {
+        if (db_) sqlite3_close(db_);
+    }
+
+    bool Open(std::string* error) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
+            return false;
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        try {
+            Script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+            Script("BEGIN IMMEDIATE");
+            try {
+                const int at = std::stoi(Query("PRAGMA user_version", {}).at(0).at(0).value_or("0"));
+                if (at > kSchemaVersion)
+                    throw std::runtime_error("the database has schema version " + Num(at) + ", newer than this " +
+                                             "server's " + Num(kSchemaVersion));
+                for (int v = at; v < kSchemaVersion; ++v) Script(kSteps[v]);
+                if (at != kSchemaVersion) Script("PRAGMA user_version = " + Num(kSchemaVersion));
+                Script("COMMIT");
+            } catch (...) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } catch (const std::exception& e) {
+            if (error) *error = e.what();
+            return false;
+        }
+        return true;
+    }
+
+    int SchemaVersion() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::stoi(Query("PRAGMA user_version", {}).at(0).at(0).value_or("0"));
+    }
+
+    DeviceAccount DeviceUser(const std::string& deviceId, const std::string& secretHash, int64_t now) override {
+        return Transaction([&] {
+            const auto made = Query(
+                "INSERT INTO users (device_id, device_secret_hash, created) VALUES (?, ?, ?) "
+                "ON CONFLICT(device_id) DO NOTHING RETURNING id",
+                {deviceId, secretHash, Num(now)});
+            if (!made.empty()) return DeviceAccount{std::stoll(*made[0][0]), secretHash, true};
+            const auto rows = Query("SELECT id, device_secret_hash FROM users WHERE device_id = ?", {deviceId});
+            return DeviceAccount{std::stoll(*rows.at(0)[0]), rows[0][1].value_or(""), false};
+        });
+    }
+
+    std::optional<EmailAccount> FindEmailUser(const std::string& email) override {
+        return Transaction([&]() -> std::optional<EmailAccount> {
+            const auto rows = Query("SELECT id, password_hash, password_salt FROM users WHERE email = ?", {email});
+            if (rows.empty()) return std::nullopt;
+            return EmailAccount{std::stoll(*rows[0][0]), rows[0][1].value_or(""), rows[0][2].value_or("")};
+        });
+    }
+
+    std::optional<int64_t> CreateEmailUser(const std::string& email, const std::string& passwordHash,
+                                           const std::string& passwordSalt, int64_t now) override {
+        return Transaction([&]() -> std::optional<int64_t> {
+            const auto made = Query(
+                "INSERT INTO users (email, password_hash, password_salt, created) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT(email) DO NOTHING RETURNING id",
+                {email, passwordHash, passwordSalt, Num(now)});
+            if (made.empty()) return std::nullopt;
+            return std::stoll(*made[0][0]);
+        });
+    }
+
+    std::optional<std::string> UserEmail(int64_t userId) override {
+        return Transaction([&]() -> std::optional<std::string> {
+            const auto rows = Query("SELECT email FROM users WHERE id = ?", {Num(userId)});
+            if (rows.empty()) return std::nullopt;
+            return rows[0][0];
+        });
+    }
+
+    void DeleteUser(int64_t userId) override {
+        Transaction([&] { return Query("DELETE FROM users WHERE id = ?", {Num(userId)}); });  // cascades
+    }
+
+    void AddSession(const std::string& tokenHash, int64_t userId, int64_t expires) override {
+        Transaction([&] {
+            return Query("INSERT INTO sessions (token_hash, user_id, expires) VALUES (?, ?, ?)",
+                         {tokenHash, Num(userId), Num(expires)});
+        });
+    }
+
+    std::optional<int64_t> SessionUser(const std::string& tokenHash, int64_t now) override {
+        return Transaction([&] {
+            return FirstId(
+                Query("SELECT user_id FROM sessions WHERE token_hash = ? AND expires > ?", {tokenHash, Num(now)}));
+        });
+    }
+
+    std::optional<int64_t> TakeSession(const std::string& tokenHash, int64_t now) override {
+        return Transaction([&] {
+            return FirstId(Query("DELETE FROM sessions WHERE token_hash = ? AND expires > ? RETURNING user_id",
+                                 {tokenHash, Num(now)}));
+        });
+    }
+
+    void EndSession(const std::string& tokenHash) override {
+        Transaction([&] { return Query("DELETE FROM sessions WHERE token_hash = ?", {tokenHash}); });
+    }
+
+    std::optional<StoredEntity> ReadEntity(int64_t userId, const std::string& type) override {
+        return Transaction([&]() -> std::optional<StoredEntity> {
+            const auto rows =
+                Query("SELECT version, acl, body FROM entities WHERE user_id = ? AND type = ?", {Num(userId), type});
+            if (rows.empty()) return std::nullopt;
+            return StoredEntity{std::stoll(rows[0][0].value_or("0")), rows[0][1].value_or("{}"),
+                                rows[0][2].value_or("null")};
+        });
+    }
+
+    EntityWrite WriteEntity(const std::string& sessionHash, int64_t now, const std::string& type, int64_t wantedVersion,
+                            const std::string& acl, const std::string& body) override {
+        return Transaction([&] {
+            const auto user = FirstId(
+                Query("SELECT user_id FROM sessions WHERE token_hash = ? AND expires > ?", {sessionHash, Num(now)}));
+            if (!user) return EntityWrite{EntityWrite::NoSession, 0};
+            std::vector<Row> rows;
+            if (wantedVersion == -1)
+                rows = Query(
+                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES (?, ?, 1, ?, ?) "
+                    "ON CONFLICT(user_id, type) DO UPDATE SET version = entities.version + 1, acl = excluded.acl, "
+                    "body = excluded.body RETURNING version",
+                    {Num(*user), type, acl, body});
+            else if (wantedVersion == 0)
+                rows = Query(
+                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES (?, ?, 1, ?, ?) "
+                    "ON CONFLICT(user_id, type) DO NOTHING RETURNING version",
+                    {Num(*user), type, acl, body});
+            else if (wantedVersion > 0)
+                rows = Query(
+                    "UPDATE entities SET version = version + 1, acl = ?, body = ? "
+                    "WHERE user_id = ? AND type = ? AND version = ? RETURNING version",
+                    {acl, body, Num(*user), type, Num(wantedVersion)});
+            if (rows.empty()) return EntityWrite{EntityWrite::VersionMismatch, 0};
+            return EntityWrite{EntityWrite::Written, std::stoll(*rows[0][0])};
+        });
+    }
+
+    void AddReset(const std::string& tokenHash, int64_t userId, int64_t expires) override {
+        Transaction([&] {
+            return Query("INSERT INTO resets (token_hash, user_id, expires) VALUES (?, ?, ?)",
+                         {tokenHash, Num(userId), Num(expires)});
+        });
+    }
+
+    bool ConfirmReset(const std::string& tokenHash, int64_t now, const std::string& passwordHash,
+                      const std::string& passwordSalt) override {
+        return Transaction([&] {
+            const auto user = FirstId(
+                Query("UPDATE resets SET used = 1 WHERE token_hash = ? AND used = 0 AND expires > ? RETURNING user_id",
+                      {tokenHash, Num(now)}));
+            if (!user) return false;
+            Query("UPDATE users SET password_hash = ?, password_salt = ? WHERE id = ?",
+                  {passwordHash, passwordSalt, Num(*user)});
+            Query("DELETE FROM sessions WHERE user_id = ?", {Num(*user)});  // every device signs in again
+            return true;
+        });
+    }
+
+private:
+    static std::optional<int64_t> FirstId(const std::vector<Row>& rows) {
+        if (rows.empty() || !rows[0][0]) return std::nullopt;
+        return std::stoll(*rows[0][0]);
+    }
+
+    // Runs `fn` as one write transaction under the connection's lock; any failure rolls it back.
+    template <class Fn>
+    auto Transaction(Fn fn) -> decltype(fn()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!db_) throw StorageUnavailable("the database is not open");
+        Script("BEGIN IMMEDIATE");
+        try {
+            auto result = fn();
+            Script("COMMIT");
+            return result;
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    void Script(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string text = message ? message : sqlite3_errmsg(db_);
+            sqlite3_free(message);
+            throw std::runtime_error(text);
+        }
+    }
+
+    // Runs one statement with its values bound; the rows it returns.
+    std::vector<Row> Query(const std::string& sql, const std::vector<Value>& values) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int at = static_cast<int>(i) + 1;
+            if (values[i])
+                sqlite3_bind_text(st, at, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(st, at);
+        }
+        std::vector<Row> rows;
+        for (;;) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
+            Row row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    row.emplace_back();
+                else
+                    row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;  // one connection, one transaction at a time
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> MakeSqliteStorage(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
+
+}  // namespace ashgrove_server
