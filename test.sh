@@ -3,7 +3,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/scripts/setup.sh"
-install_missing
+# The save service's tests start throwaway PostgreSQL clusters of their own.
+install_missing postgresql
 configure_and_build "$ROOT/build" -DASHGROVE_SANITIZE=ON -DASHGROVE_BENCH=OFF
 cd "$ROOT/build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

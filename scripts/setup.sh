@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config libbullet-dev librecast-dev nlohmann-json3-dev libgtest-dev
   libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libssl-dev zlib1g-dev libcurl4-openssl-dev libfmt-dev
   libglm-dev libcpp-httplib-dev libsdl2-dev libpng-dev libstb-dev fonts-dejavu-core xvfb xauth
-  libsdl2-mixer-dev sox fluidsynth timgm6mb-soundfont espeak-ng)
+  libsdl2-mixer-dev sox fluidsynth timgm6mb-soundfont espeak-ng libpq-dev)
 
 install_missing() {
   local missing=()

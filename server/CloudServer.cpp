@@ -177,6 +177,9 @@ struct CloudServer::Impl {
         // Each request thread holds one database connection while it works (PostgreSQL's pool
         // has as many), and a kept-alive client holds its thread between requests.
         s.new_task_queue = [n = Threads()] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
+        // Answers go out as they are written: the header and the body leave in separate writes,
+        // and Nagle's wait on the second for the client's delayed acknowledgement cost ~40 ms.
+        s.set_tcp_nodelay(true);
         s.set_socket_options([this](socket_t sock) {
             httplib::default_socket_options(sock);
             listenSocket = sock;

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -208,20 +212,54 @@ private:
         return std::stoll(*rows[0][0]);
     }
 
-    // Runs `fn` as one write transaction under the connection's lock; any failure rolls it back.
+    // Runs `fn` in a transaction of its own that commits with the group it joined: operations
+    // that arrive while another group is committing run one after another inside one SQLite
+    // transaction, each behind a savepoint (a failure undoes only its own changes), and the group
+    // commits once, with one sync to disk, before any of them answers. A commit that fails fails
+    // every operation of its group, so nothing is acknowledged that is not on the disk.
     template <class Fn>
     auto Transaction(Fn fn) -> decltype(fn()) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        ++arriving_;
+        std::unique_lock<std::mutex> lock(mutex_);
+        --arriving_;
         if (!db_) throw StorageUnavailable("the database is not open");
-        Script("BEGIN IMMEDIATE");
-        try {
-            auto result = fn();
-            Script("COMMIT");
-            return result;
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        if (!open_) {
+            Script("BEGIN IMMEDIATE");
+            open_ = true;
+            ++group_;
+            members_ = 0;
         }
+        const uint64_t mine = group_;
+        ++members_;
+        std::optional<decltype(fn())> result;
+        std::exception_ptr error;
+        try {
+            Script("SAVEPOINT op");
+            result.emplace(fn());
+            Script("RELEASE op");
+        } catch (...) {
+            error = std::current_exception();
+            sqlite3_exec(db_, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
+            if (sqlite3_get_autocommit(db_)) EndGroup(false);  // SQLite gave up the whole transaction
+        }
+        if (open_ && group_ == mine && (arriving_ == 0 || members_ >= kGroupLimit)) {
+            const bool committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!committed) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            EndGroup(committed);
+        }
+        ended_.wait(lock, [&] { return done_ >= mine; });
+        if (error) std::rethrow_exception(error);
+        if (failed_.count(mine)) throw std::runtime_error("the changes could not be written to the database");
+        return std::move(*result);
+    }
+
+    // Called with the lock held: the open group is over, committed or not.
+    void EndGroup(bool committed) {
+        open_ = false;
+        done_ = group_;
+        if (!committed) failed_.insert(group_);
+        while (!failed_.empty() && *failed_.begin() + 1000 < group_) failed_.erase(failed_.begin());
+        ended_.notify_all();
     }
 
     void Script(const std::string& sql) {
@@ -263,9 +301,16 @@ private:
         return rows;
     }
 
+    static constexpr int kGroupLimit = 64;
     std::string path_;
     sqlite3* db_ = nullptr;
-    std::mutex mutex_;  // one connection, one transaction at a time
+    std::mutex mutex_;  // one connection, one operation at a time
+    std::condition_variable ended_;
+    std::atomic<int> arriving_{0};   // operations waiting for the lock
+    bool open_ = false;              // a group's transaction is open
+    uint64_t group_ = 0, done_ = 0;  // the last group begun, the last one ended
+    int members_ = 0;
+    std::set<uint64_t> failed_;  // recent groups whose commit failed
 };
 
 }  // namespace

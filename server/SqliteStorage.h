@@ -1,7 +1,9 @@
 #pragma once
-// The embedded storage: one SQLite file in WAL mode behind one connection. Each operation is one
-// transaction (BEGIN IMMEDIATE), so even a second process on the same file waits its turn instead
-// of interleaving; a server killed mid-write leaves the last committed state.
+// The embedded storage: one SQLite file in WAL mode behind one connection. Operations run one at a
+// time inside write transactions (BEGIN IMMEDIATE), so even a second process on the same file
+// waits its turn instead of interleaving, and operations arriving together share one commit (one
+// sync to disk); none answers before its commit. A server killed mid-write leaves the last
+// committed state.
 #include <memory>
 #include <string>
 
