@@ -11,10 +11,11 @@
 // starts what a setup needs itself (server processes, a throwaway PostgreSQL cluster with its
 // usual durable settings), sends traffic to 127.0.0.1 only, and stops at the time limit.
 //
-// It reports requests per second, the 50th and 99th percentile latency, refused requests, and
-// lost or out-of-order writes (a device whose stored record is not its last acknowledged upload,
-// or an upload answered with another version than the one that follows). It exits non-zero
-// when any of the last three is not 0 or the time limit cut the run short.
+// It reports requests per second, the 50th and 99th percentile latency, refused requests, lost
+// or out-of-order writes (a device whose stored record is not its last acknowledged upload, or
+// an upload answered with another version than the one that follows) and the processor the
+// server processes used (100 % is one core). It exits non-zero when a request was refused, a
+// write lost or out of order, or the time limit cut the run short.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,7 @@ struct Settings {
 struct Result {
     long requests = 0, refused = 0, lost = 0, outOfOrder = 0;
     double seconds = 0, p50 = 0, p99 = 0;
+    double serverCpu = 0;  // processor seconds the server processes spent
     bool cutShort = false;
 };
 
@@ -180,7 +182,10 @@ bool RunSetup(const Settings& s, const std::string& name, Result* out, std::stri
             ok = servers.back() != nullptr;
             if (ok) ports.push_back(servers.back()->Port());
         }
-        if (ok) *out = RunDevices(s, ports);
+        if (ok) {
+            *out = RunDevices(s, ports);
+            for (auto& p : servers) out->serverCpu += p->CpuSeconds();
+        }
     }
     cluster.reset();
     std::filesystem::remove_all(dir);
@@ -218,8 +223,8 @@ int main(int argc, char** argv) {
 
     std::printf("%d devices in %d lanes, %d uploads each, at most %.0f s a setup\n", s.devices, s.lanes, s.uploads,
                 s.maxSeconds);
-    std::printf("%-10s %9s %8s %9s %8s %8s %8s %6s %12s\n", "setup", "requests", "seconds", "req/s", "p50 ms", "p99 ms",
-                "refused", "lost", "out-of-order");
+    std::printf("%-10s %9s %8s %9s %8s %8s %8s %6s %12s %11s\n", "setup", "requests", "seconds", "req/s", "p50 ms",
+                "p99 ms", "refused", "lost", "out-of-order", "server cpu");
     bool good = true;
     double single = 0;
     for (const std::string& name : setups) {
@@ -231,8 +236,9 @@ int main(int argc, char** argv) {
             continue;
         }
         const double rate = r.requests / r.seconds;
-        std::printf("%-10s %9ld %8.2f %9.0f %8.2f %8.2f %8ld %6ld %12ld%s\n", name.c_str(), r.requests, r.seconds, rate,
-                    r.p50, r.p99, r.refused, r.lost, r.outOfOrder, r.cutShort ? "  (cut short by the time limit)" : "");
+        std::printf("%-10s %9ld %8.2f %9.0f %8.2f %8.2f %8ld %6ld %12ld %9.0f %%%s\n", name.c_str(), r.requests,
+                    r.seconds, rate, r.p50, r.p99, r.refused, r.lost, r.outOfOrder, 100 * r.serverCpu / r.seconds,
+                    r.cutShort ? "  (cut short by the time limit)" : "");
         if (name == "postgres") single = rate;
         if (name == "postgres2" && single > 0)
             std::printf("%-10s a second process: x%.2f requests per second\n", "", rate / single);

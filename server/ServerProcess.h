@@ -34,6 +34,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return port_; }
+    // The processor time it has used so far, in seconds (user and system).
+    double CpuSeconds() const;
     // Whether the process is still alive (has not exited or crashed).
     bool Running();
     // Sends the signal and waits for the process to end.
