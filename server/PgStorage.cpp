@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/SqlStorage.h"
+
 namespace ashgrove_server {
 namespace {
 
@@ -29,17 +31,28 @@ const char* const kSteps[] = {
 constexpr int kSchemaVersion = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7365696601)";
 
-using Value = std::optional<std::string>;
-using Row = std::vector<Value>;
+using Value = SqlStorage::Value;
+using Row = SqlStorage::Row;
 
-std::string Num(int64_t v) { return std::to_string(v); }
+// The statement with its '?' marks numbered as PostgreSQL wants them ($1, $2, ...).
+std::string Numbered(const std::string& sql) {
+    std::string out;
+    int n = 0;
+    for (char c : sql) {
+        if (c == '?')
+            out += "$" + std::to_string(++n);
+        else
+            out += c;
+    }
+    return out;
+}
 
 // One connection to the database. A failure on a connection the database dropped is
 // StorageUnavailable; the connection is opened again on its next use.
-class Connection {
+class Connection : public SqlStorage::Statements {
 public:
     explicit Connection(const std::string& conninfo) : conninfo_(conninfo) {}
-    ~Connection() {
+    ~Connection() override {
         if (conn_) PQfinish(conn_);
     }
     Connection(const Connection&) = delete;
@@ -67,13 +80,12 @@ public:
         Check(res.get());
     }
 
-    // Runs one statement with its values bound as text ($1, $2, ...); the rows it returns.
-    std::vector<Row> Query(const std::string& sql, const std::vector<Value>& values = {}) {
+    std::vector<Row> Query(const std::string& sql, const std::vector<Value>& values = {}) override {
         std::vector<const char*> params;
         for (const auto& v : values) params.push_back(v ? v->c_str() : nullptr);
         std::unique_ptr<PGresult, void (*)(PGresult*)> res(
-            PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr,
-                         0),
+            PQexecParams(conn_, Numbered(sql).c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
+                         nullptr, 0),
             PQclear);
         Check(res.get());
         std::vector<Row> rows;
@@ -110,7 +122,7 @@ private:
     PGconn* conn_ = nullptr;
 };
 
-class PgStorage : public Storage {
+class PgStorage : public SqlStorage {
 public:
     PgStorage(std::string conninfo, int connections)
         : conninfo_(std::move(conninfo)), limit_(connections < 1 ? 1 : connections) {}
@@ -122,14 +134,12 @@ public:
                 c.Query("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
                 const auto rows = c.Query("SELECT version FROM schema_version");
                 const int at = rows.empty() ? 0 : std::stoi(rows[0][0].value_or("0"));
-                if (at > kSchemaVersion)
-                    throw std::runtime_error("the database has schema version " + Num(at) + ", newer than this " +
-                                             "server's " + Num(kSchemaVersion));
+                CheckSchema(at, kSchemaVersion);
                 for (int v = at; v < kSchemaVersion; ++v) c.Script(kSteps[v]);
                 if (rows.empty())
-                    c.Query("INSERT INTO schema_version (version) VALUES ($1)", {Num(kSchemaVersion)});
+                    c.Query("INSERT INTO schema_version (version) VALUES (?)", {std::to_string(kSchemaVersion)});
                 else if (at != kSchemaVersion)
-                    c.Query("UPDATE schema_version SET version = $1", {Num(kSchemaVersion)});
+                    c.Query("UPDATE schema_version SET version = ?", {std::to_string(kSchemaVersion)});
                 return 0;
             });
         } catch (const std::exception& e) {
@@ -146,147 +156,16 @@ public:
         });
     }
 
-    DeviceAccount DeviceUser(const std::string& deviceId, const std::string& secretHash, int64_t now) override {
-        return Transaction([&](Connection& c) {
-            const auto made = c.Query(
-                "INSERT INTO users (device_id, device_secret_hash, created) VALUES ($1, $2, $3) "
-                "ON CONFLICT (device_id) DO NOTHING RETURNING id",
-                {deviceId, secretHash, Num(now)});
-            if (!made.empty()) return DeviceAccount{std::stoll(*made[0][0]), secretHash, true};
-            const auto rows = c.Query("SELECT id, device_secret_hash FROM users WHERE device_id = $1", {deviceId});
-            return DeviceAccount{std::stoll(*rows.at(0)[0]), rows[0][1].value_or(""), false};
-        });
-    }
-
-    std::optional<EmailAccount> FindEmailUser(const std::string& email) override {
-        return Transaction([&](Connection& c) -> std::optional<EmailAccount> {
-            const auto rows = c.Query("SELECT id, password_hash, password_salt FROM users WHERE email = $1", {email});
-            if (rows.empty()) return std::nullopt;
-            return EmailAccount{std::stoll(*rows[0][0]), rows[0][1].value_or(""), rows[0][2].value_or("")};
-        });
-    }
-
-    std::optional<int64_t> CreateEmailUser(const std::string& email, const std::string& passwordHash,
-                                           const std::string& passwordSalt, int64_t now) override {
-        return Transaction([&](Connection& c) {
-            return FirstId(
-                c.Query("INSERT INTO users (email, password_hash, password_salt, created) VALUES ($1, $2, $3, $4) "
-                        "ON CONFLICT (email) DO NOTHING RETURNING id",
-                        {email, passwordHash, passwordSalt, Num(now)}));
-        });
-    }
-
-    std::optional<std::string> UserEmail(int64_t userId) override {
-        return Transaction([&](Connection& c) -> std::optional<std::string> {
-            const auto rows = c.Query("SELECT email FROM users WHERE id = $1", {Num(userId)});
-            if (rows.empty()) return std::nullopt;
-            return rows[0][0];
-        });
-    }
-
-    void DeleteUser(int64_t userId) override {
-        Transaction([&](Connection& c) { return c.Query("DELETE FROM users WHERE id = $1", {Num(userId)}); });
-    }
-
-    void AddSession(const std::string& tokenHash, int64_t userId, int64_t expires) override {
+protected:
+    void Run(const std::function<void(Statements&)>& fn) override {
         Transaction([&](Connection& c) {
-            return c.Query("INSERT INTO sessions (token_hash, user_id, expires) VALUES ($1, $2, $3)",
-                           {tokenHash, Num(userId), Num(expires)});
+            fn(c);
+            return 0;
         });
     }
-
-    std::optional<int64_t> SessionUser(const std::string& tokenHash, int64_t now) override {
-        return Transaction([&](Connection& c) {
-            return FirstId(
-                c.Query("SELECT user_id FROM sessions WHERE token_hash = $1 AND expires > $2", {tokenHash, Num(now)}));
-        });
-    }
-
-    std::optional<int64_t> TakeSession(const std::string& tokenHash, int64_t now) override {
-        return Transaction([&](Connection& c) {
-            return FirstId(c.Query("DELETE FROM sessions WHERE token_hash = $1 AND expires > $2 RETURNING user_id",
-                                   {tokenHash, Num(now)}));
-        });
-    }
-
-    void EndSession(const std::string& tokenHash) override {
-        Transaction([&](Connection& c) { return c.Query("DELETE FROM sessions WHERE token_hash = $1", {tokenHash}); });
-    }
-
-    std::optional<StoredEntity> ReadEntity(int64_t userId, const std::string& type) override {
-        return Transaction([&](Connection& c) -> std::optional<StoredEntity> {
-            const auto rows = c.Query("SELECT version, acl, body FROM entities WHERE user_id = $1 AND type = $2",
-                                      {Num(userId), type});
-            if (rows.empty()) return std::nullopt;
-            return StoredEntity{std::stoll(rows[0][0].value_or("0")), rows[0][1].value_or("{}"),
-                                rows[0][2].value_or("null")};
-        });
-    }
-
-    EntityWrite WriteEntity(const std::string& sessionHash, int64_t now, const std::string& type, int64_t wantedVersion,
-                            const std::string& acl, const std::string& body) override {
-        return Transaction([&](Connection& c) {
-            // The share lock on the account holds it until the write commits: a deletion or a
-            // password reset in another process waits, and once one has committed the session is
-            // gone and nothing is written. Only the account row is locked, always first, so a
-            // deletion (account, then its sessions) never waits in a circle with a write.
-            const auto user =
-                FirstId(c.Query("SELECT s.user_id FROM sessions s JOIN users u ON u.id = s.user_id "
-                                "WHERE s.token_hash = $1 AND s.expires > $2 FOR SHARE OF u",
-                                {sessionHash, Num(now)}));
-            if (!user) return EntityWrite{EntityWrite::NoSession, 0};
-            std::vector<Row> rows;
-            if (wantedVersion == -1)
-                rows = c.Query(
-                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES ($1, $2, 1, $3, $4) "
-                    "ON CONFLICT (user_id, type) DO UPDATE SET version = entities.version + 1, acl = EXCLUDED.acl, "
-                    "body = EXCLUDED.body RETURNING version",
-                    {Num(*user), type, acl, body});
-            else if (wantedVersion == 0)
-                rows = c.Query(
-                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES ($1, $2, 1, $3, $4) "
-                    "ON CONFLICT (user_id, type) DO NOTHING RETURNING version",
-                    {Num(*user), type, acl, body});
-            else if (wantedVersion > 0)
-                // Two writers of the same version: the second waits for the first's row and then
-                // finds the version moved on, so exactly one of them writes.
-                rows = c.Query(
-                    "UPDATE entities SET version = version + 1, acl = $1, body = $2 "
-                    "WHERE user_id = $3 AND type = $4 AND version = $5 RETURNING version",
-                    {acl, body, Num(*user), type, Num(wantedVersion)});
-            if (rows.empty()) return EntityWrite{EntityWrite::VersionMismatch, 0};
-            return EntityWrite{EntityWrite::Written, std::stoll(*rows[0][0])};
-        });
-    }
-
-    void AddReset(const std::string& tokenHash, int64_t userId, int64_t expires) override {
-        Transaction([&](Connection& c) {
-            return c.Query("INSERT INTO resets (token_hash, user_id, expires) VALUES ($1, $2, $3)",
-                           {tokenHash, Num(userId), Num(expires)});
-        });
-    }
-
-    bool ConfirmReset(const std::string& tokenHash, int64_t now, const std::string& passwordHash,
-                      const std::string& passwordSalt) override {
-        return Transaction([&](Connection& c) {
-            const auto user =
-                FirstId(c.Query("UPDATE resets SET used = true WHERE token_hash = $1 AND NOT used AND expires > $2 "
-                                "RETURNING user_id",
-                                {tokenHash, Num(now)}));
-            if (!user) return false;
-            c.Query("UPDATE users SET password_hash = $1, password_salt = $2 WHERE id = $3",
-                    {passwordHash, passwordSalt, Num(*user)});
-            c.Query("DELETE FROM sessions WHERE user_id = $1", {Num(*user)});  // every device signs in again
-            return true;
-        });
-    }
+    const char* HoldAccount() const override { return " FOR SHARE OF u"; }
 
 private:
-    static std::optional<int64_t> FirstId(const std::vector<Row>& rows) {
-        if (rows.empty() || !rows[0][0]) return std::nullopt;
-        return std::stoll(*rows[0][0]);
-    }
-
     // A connection from the pool for the calling thread's operation, back to the pool after it.
     class Lease {
     public:

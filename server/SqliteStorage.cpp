@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "server/SqlStorage.h"
+
 namespace ashgrove_server {
 namespace {
 
@@ -32,12 +34,7 @@ const char* const kSteps[] = {
 };
 constexpr int kSchemaVersion = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
 
-using Value = std::optional<std::string>;  // none is NULL
-using Row = std::vector<Value>;
-
-std::string Num(int64_t v) { return std::to_string(v); }
-
-class SqliteStorage : public Storage {
+class SqliteStorage : public SqlStorage {
 public:
     explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
     ~SqliteStorage() override {
@@ -56,11 +53,9 @@ public:
             Script("BEGIN IMMEDIATE");
             try {
                 const int at = std::stoi(Query("PRAGMA user_version", {}).at(0).at(0).value_or("0"));
-                if (at > kSchemaVersion)
-                    throw std::runtime_error("the database has schema version " + Num(at) + ", newer than this " +
-                                             "server's " + Num(kSchemaVersion));
+                CheckSchema(at, kSchemaVersion);
                 for (int v = at; v < kSchemaVersion; ++v) Script(kSteps[v]);
-                if (at != kSchemaVersion) Script("PRAGMA user_version = " + Num(kSchemaVersion));
+                if (at != kSchemaVersion) Script("PRAGMA user_version = " + std::to_string(kSchemaVersion));
                 Script("COMMIT");
             } catch (...) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -78,140 +73,24 @@ public:
         return std::stoi(Query("PRAGMA user_version", {}).at(0).at(0).value_or("0"));
     }
 
-    DeviceAccount DeviceUser(const std::string& deviceId, const std::string& secretHash, int64_t now) override {
-        return Transaction([&] {
-            const auto made = Query(
-                "INSERT INTO users (device_id, device_secret_hash, created) VALUES (?, ?, ?) "
-                "ON CONFLICT(device_id) DO NOTHING RETURNING id",
-                {deviceId, secretHash, Num(now)});
-            if (!made.empty()) return DeviceAccount{std::stoll(*made[0][0]), secretHash, true};
-            const auto rows = Query("SELECT id, device_secret_hash FROM users WHERE device_id = ?", {deviceId});
-            return DeviceAccount{std::stoll(*rows.at(0)[0]), rows[0][1].value_or(""), false};
-        });
-    }
-
-    std::optional<EmailAccount> FindEmailUser(const std::string& email) override {
-        return Transaction([&]() -> std::optional<EmailAccount> {
-            const auto rows = Query("SELECT id, password_hash, password_salt FROM users WHERE email = ?", {email});
-            if (rows.empty()) return std::nullopt;
-            return EmailAccount{std::stoll(*rows[0][0]), rows[0][1].value_or(""), rows[0][2].value_or("")};
-        });
-    }
-
-    std::optional<int64_t> CreateEmailUser(const std::string& email, const std::string& passwordHash,
-                                           const std::string& passwordSalt, int64_t now) override {
-        return Transaction([&]() -> std::optional<int64_t> {
-            const auto made = Query(
-                "INSERT INTO users (email, password_hash, password_salt, created) VALUES (?, ?, ?, ?) "
-                "ON CONFLICT(email) DO NOTHING RETURNING id",
-                {email, passwordHash, passwordSalt, Num(now)});
-            if (made.empty()) return std::nullopt;
-            return std::stoll(*made[0][0]);
-        });
-    }
-
-    std::optional<std::string> UserEmail(int64_t userId) override {
-        return Transaction([&]() -> std::optional<std::string> {
-            const auto rows = Query("SELECT email FROM users WHERE id = ?", {Num(userId)});
-            if (rows.empty()) return std::nullopt;
-            return rows[0][0];
-        });
-    }
-
-    void DeleteUser(int64_t userId) override {
-        Transaction([&] { return Query("DELETE FROM users WHERE id = ?", {Num(userId)}); });  // cascades
-    }
-
-    void AddSession(const std::string& tokenHash, int64_t userId, int64_t expires) override {
+protected:
+    void Run(const std::function<void(Statements&)>& fn) override {
+        struct Adapter : Statements {
+            SqliteStorage& s;
+            explicit Adapter(SqliteStorage& st) : s(st) {}
+            std::vector<Row> Query(const std::string& sql, const std::vector<Value>& values) override {
+                return s.Query(sql, values);
+            }
+        } adapter(*this);
         Transaction([&] {
-            return Query("INSERT INTO sessions (token_hash, user_id, expires) VALUES (?, ?, ?)",
-                         {tokenHash, Num(userId), Num(expires)});
+            fn(adapter);
+            return 0;
         });
     }
-
-    std::optional<int64_t> SessionUser(const std::string& tokenHash, int64_t now) override {
-        return Transaction([&] {
-            return FirstId(
-                Query("SELECT user_id FROM sessions WHERE token_hash = ? AND expires > ?", {tokenHash, Num(now)}));
-        });
-    }
-
-    std::optional<int64_t> TakeSession(const std::string& tokenHash, int64_t now) override {
-        return Transaction([&] {
-            return FirstId(Query("DELETE FROM sessions WHERE token_hash = ? AND expires > ? RETURNING user_id",
-                                 {tokenHash, Num(now)}));
-        });
-    }
-
-    void EndSession(const std::string& tokenHash) override {
-        Transaction([&] { return Query("DELETE FROM sessions WHERE token_hash = ?", {tokenHash}); });
-    }
-
-    std::optional<StoredEntity> ReadEntity(int64_t userId, const std::string& type) override {
-        return Transaction([&]() -> std::optional<StoredEntity> {
-            const auto rows =
-                Query("SELECT version, acl, body FROM entities WHERE user_id = ? AND type = ?", {Num(userId), type});
-            if (rows.empty()) return std::nullopt;
-            return StoredEntity{std::stoll(rows[0][0].value_or("0")), rows[0][1].value_or("{}"),
-                                rows[0][2].value_or("null")};
-        });
-    }
-
-    EntityWrite WriteEntity(const std::string& sessionHash, int64_t now, const std::string& type, int64_t wantedVersion,
-                            const std::string& acl, const std::string& body) override {
-        return Transaction([&] {
-            const auto user = FirstId(
-                Query("SELECT user_id FROM sessions WHERE token_hash = ? AND expires > ?", {sessionHash, Num(now)}));
-            if (!user) return EntityWrite{EntityWrite::NoSession, 0};
-            std::vector<Row> rows;
-            if (wantedVersion == -1)
-                rows = Query(
-                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES (?, ?, 1, ?, ?) "
-                    "ON CONFLICT(user_id, type) DO UPDATE SET version = entities.version + 1, acl = excluded.acl, "
-                    "body = excluded.body RETURNING version",
-                    {Num(*user), type, acl, body});
-            else if (wantedVersion == 0)
-                rows = Query(
-                    "INSERT INTO entities (user_id, type, version, acl, body) VALUES (?, ?, 1, ?, ?) "
-                    "ON CONFLICT(user_id, type) DO NOTHING RETURNING version",
-                    {Num(*user), type, acl, body});
-            else if (wantedVersion > 0)
-                rows = Query(
-                    "UPDATE entities SET version = version + 1, acl = ?, body = ? "
-                    "WHERE user_id = ? AND type = ? AND version = ? RETURNING version",
-                    {acl, body, Num(*user), type, Num(wantedVersion)});
-            if (rows.empty()) return EntityWrite{EntityWrite::VersionMismatch, 0};
-            return EntityWrite{EntityWrite::Written, std::stoll(*rows[0][0])};
-        });
-    }
-
-    void AddReset(const std::string& tokenHash, int64_t userId, int64_t expires) override {
-        Transaction([&] {
-            return Query("INSERT INTO resets (token_hash, user_id, expires) VALUES (?, ?, ?)",
-                         {tokenHash, Num(userId), Num(expires)});
-        });
-    }
-
-    bool ConfirmReset(const std::string& tokenHash, int64_t now, const std::string& passwordHash,
-                      const std::string& passwordSalt) override {
-        return Transaction([&] {
-            const auto user = FirstId(
-                Query("UPDATE resets SET used = 1 WHERE token_hash = ? AND used = 0 AND expires > ? RETURNING user_id",
-                      {tokenHash, Num(now)}));
-            if (!user) return false;
-            Query("UPDATE users SET password_hash = ?, password_salt = ? WHERE id = ?",
-                  {passwordHash, passwordSalt, Num(*user)});
-            Query("DELETE FROM sessions WHERE user_id = ?", {Num(*user)});  // every device signs in again
-            return true;
-        });
-    }
+    // A transaction holds the whole file already.
+    const char* HoldAccount() const override { return ""; }
 
 private:
-    static std::optional<int64_t> FirstId(const std::vector<Row>& rows) {
-        if (rows.empty() || !rows[0][0]) return std::nullopt;
-        return std::stoll(*rows[0][0]);
-    }
-
     // Runs `fn` in a transaction of its own that commits with the group it joined: operations
     // that arrive while another group is committing run one after another inside one SQLite
     // transaction, each behind a savepoint (a failure undoes only its own changes), and the group
