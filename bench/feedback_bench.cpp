@@ -35,13 +35,7 @@ static void BM_FeedbackFightFrame(benchmark::State& state) {
     gm->oyuncu = player;
     GameManager::Instance = gm;
 
-    auto* pool = Build<FloatingTextPool>(
-        "TextPool",
-        [](FloatingTextPool& p) {
-            p.floatingTextPrefab = Template{"ui/DamageText"};
-            p.initialPoolSize = 50;
-        },
-        &hud->transform());
+    auto* pool = testing_support::DamageTextPool(hud);
     auto* fm = Build<FeedbackManager>("Feedback", [&](FeedbackManager& f) {
         f.floatingTextParent = hud;
         f.floatingTextPool = pool;

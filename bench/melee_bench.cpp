@@ -64,13 +64,7 @@ static void BM_MeleeSwingIntoTwentyEnemies(benchmark::State& state) {
     gm->inventory = hub->AddComponent<Inventory>();
     GameManager::Instance = gm;
 
-    auto* pool = Build<FloatingTextPool>(
-        "TextPool",
-        [](FloatingTextPool& p) {
-            p.floatingTextPrefab = Template{"ui/DamageText"};
-            p.initialPoolSize = 50;
-        },
-        &hud->transform());
+    auto* pool = testing_support::DamageTextPool(hud);
     Build<FeedbackManager>("Feedback", [&](FeedbackManager& f) {
         f.floatingTextParent = hud;
         f.floatingTextPool = pool;

@@ -11,6 +11,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/FloatingTextPool.h"
+#include "tests/support/Build.h"
 
 namespace testing_support {
 
@@ -28,6 +30,17 @@ inline engine::Object* FreshSceneWithHud(const std::string& contentDir) {
     hud->AddComponent<engine::Canvas>();
     hud->AddComponent<engine::CanvasScaler>();
     return hud;
+}
+
+// The HUD's pool of floating damage numbers, fifty made up front.
+inline FloatingTextPool* DamageTextPool(engine::Object* hud) {
+    return Build<FloatingTextPool>(
+        "TextPool",
+        [](FloatingTextPool& p) {
+            p.floatingTextPrefab = engine::Template{"ui/DamageText"};
+            p.initialPoolSize = 50;
+        },
+        &hud->transform());
 }
 
 }  // namespace testing_support

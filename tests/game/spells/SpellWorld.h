@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/WarningUI.h"
 #include "game/spells/SkillBuyuEfektiKontrol.h"
 #include "game/spells/SkillEvents.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
@@ -52,6 +53,18 @@ protected:
     void TearDown() override {
         SkillEvents::RemoveListener(listener_);
         PlayerWorld::TearDown();
+    }
+
+    // A warning toast whose panel starts hidden, as the HUD's does.
+    WarningUI* Toast() {
+        engine::Object* o = engine::Object::Create("Toast");
+        engine::Object* panel = engine::Object::Create("Panel", &o->transform());
+        o->SetActive(false);
+        auto* w = o->AddComponent<WarningUI>();
+        w->warningPanel = panel;
+        w->warningText = panel->AddComponent<engine::Text>();
+        o->SetActive(true);
+        return w;
     }
 
     engine::Text* Notice(const std::string& name) {

@@ -17,16 +17,6 @@ namespace {
 
 class BuffsTest : public spell_testing::SpellWorld {
 protected:
-    WarningUI* Toast() {
-        Object* o = Object::Create("Toast");
-        Object* panel = Object::Create("Panel", &o->transform());
-        o->SetActive(false);
-        auto* w = o->AddComponent<WarningUI>();
-        w->warningPanel = panel;
-        w->warningText = panel->AddComponent<Text>();
-        o->SetActive(true);
-        return w;
-    }
     // A renderer with a material of its own, as the wings mesh and the shield sphere have.
     MeshRenderer* Visual(Hero& h, const char* name) {
         Object* o = Object::Create(name, &h.object->transform());

@@ -28,16 +28,6 @@ protected:
         return h;
     }
     MiningVein* Vein(const char* name = "Vein") { return Object::Create(name)->AddComponent<MiningVein>(); }
-    WarningUI* Toast() {
-        Object* o = Object::Create("Toast");
-        Object* panel = Object::Create("Panel", &o->transform());
-        o->SetActive(false);
-        auto* w = o->AddComponent<WarningUI>();
-        w->warningPanel = panel;
-        w->warningText = panel->AddComponent<Text>();
-        o->SetActive(true);
-        return w;
-    }
     Object* pickaxe = nullptr;
 };
 
