@@ -29,11 +29,14 @@ inline std::string StorageName(const testing::TestParamInfo<StorageKind>& info) 
     return info.param == StorageKind::Sqlite ? "Sqlite" : "Postgres";
 }
 
-// The process's cluster, or none with the reason.
-inline ashgrove_server::TestCluster* SharedCluster(std::string* why) {
+// The process's cluster, or none with the reason (`missing`: PostgreSQL is not installed).
+inline ashgrove_server::TestCluster* SharedCluster(std::string* why, bool* missing) {
     static std::string reason;
-    static std::unique_ptr<ashgrove_server::TestCluster> cluster = ashgrove_server::TestCluster::Start(false, &reason);
-    if (!cluster && why) *why = reason;
+    static bool absent = false;
+    static std::unique_ptr<ashgrove_server::TestCluster> cluster =
+        ashgrove_server::TestCluster::Start(false, &reason, &absent);
+    if (why) *why = reason;
+    if (missing) *missing = absent;
     return cluster.get();
 }
 
@@ -55,8 +58,9 @@ protected:
         dir = testing_support::MakeTempDir("ashgrove-server");
         if (GetParam() == StorageKind::Postgres) {
             std::string why;
-            if (!SharedCluster(&why)) {
-                if (why.find("not installed") != std::string::npos) GTEST_SKIP() << why;
+            bool missing = false;
+            if (!SharedCluster(&why, &missing)) {
+                if (missing) GTEST_SKIP() << why;
                 FAIL() << "the PostgreSQL cluster did not start: " << why;
             }
         }
@@ -73,7 +77,7 @@ protected:
     // A new empty database of this run's storage.
     std::string NewDatabase() {
         if (GetParam() == StorageKind::Sqlite) return (dir / ("cloud" + std::to_string(++files) + ".db")).string();
-        const std::string connection = SharedCluster(nullptr)->CreateDatabase();
+        const std::string connection = SharedCluster(nullptr, nullptr)->CreateDatabase();
         EXPECT_FALSE(connection.empty());
         return connection;
     }
