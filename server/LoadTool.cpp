@@ -1,7 +1,7 @@
 // ashgrove-cloud-load: a thousand devices against the save service on loopback, on each storage.
 //
 //   ashgrove-cloud-load [--setup sqlite|postgres|postgres2|all] [--devices N] [--lanes N]
-//                       [--max-seconds S] [--server PATH]
+//                       [--max-seconds S] [--server PATH] [--no-sync]
 //
 // Each device signs in with its own credential, reads its record, uploads it five times with a
 // rising version (0, 1, ... : each upload must follow the one before) and reads it back. The
@@ -9,7 +9,8 @@
 // time, so every device is in play from start to end; with two server processes a device's
 // requests alternate between them (sessions and versions live in the shared database). It
 // starts what a setup needs itself (server processes, a throwaway PostgreSQL cluster with its
-// usual durable settings), sends traffic to 127.0.0.1 only, and stops at the time limit.
+// usual durable settings, or with --no-sync commits that skip the disk's flush, to tell the
+// flush's share), sends traffic to 127.0.0.1 only, and stops at the time limit.
 //
 // It reports requests per second, the 50th and 99th percentile latency, refused requests, lost
 // or out-of-order writes (a device whose stored record is not its last acknowledged upload, or
@@ -42,6 +43,7 @@ struct Settings {
     int lanes = 24;
     int uploads = 5;
     double maxSeconds = 120;
+    bool durable = true;  // PostgreSQL syncs its commits to disk
     std::string server = ASHGROVE_CLOUD_SERVER;
 };
 
@@ -168,7 +170,7 @@ bool RunSetup(const Settings& s, const std::string& name, Result* out, std::stri
     std::string database = (dir / "load.db").string();
     if (postgres) {
         bool missing = false;
-        cluster = ashgrove_server::TestCluster::Start(true, why, &missing);
+        cluster = ashgrove_server::TestCluster::Start(s.durable, why, &missing);
         if (!cluster) return false;
         database = cluster->CreateDatabase();
     }
@@ -210,10 +212,12 @@ int main(int argc, char** argv) {
             s.maxSeconds = std::max(1.0, std::atof(argv[++i]));
         else if (a == "--server" && hasValue)
             s.server = argv[++i];
+        else if (a == "--no-sync")
+            s.durable = false;
         else {
             std::fprintf(stderr,
                          "usage: ashgrove-cloud-load [--setup sqlite|postgres|postgres2|all] [--devices N] "
-                         "[--lanes N] [--max-seconds S] [--server PATH]\n");
+                         "[--lanes N] [--max-seconds S] [--server PATH] [--no-sync]\n");
             return 2;
         }
     }
@@ -221,8 +225,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> setups = {"sqlite", "postgres", "postgres2"};
     if (setup != "all") setups = {setup};
 
-    std::printf("%d devices in %d lanes, %d uploads each, at most %.0f s a setup\n", s.devices, s.lanes, s.uploads,
-                s.maxSeconds);
+    std::printf("%d devices in %d lanes, %d uploads each, at most %.0f s a setup%s\n", s.devices, s.lanes, s.uploads,
+                s.maxSeconds, s.durable ? "" : ", PostgreSQL without flushes to disk");
     std::printf("%-10s %9s %8s %9s %8s %8s %8s %6s %12s %11s\n", "setup", "requests", "seconds", "req/s", "p50 ms",
                 "p99 ms", "refused", "lost", "out-of-order", "server cpu");
     bool good = true;

@@ -60,8 +60,10 @@ public:
 
     bool Healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
+    // A connection the database ended while it lay in the pool (a restart) has its end waiting
+    // to be read: reading it marks the connection bad, and it is opened again before use.
     void Ensure() {
-        if (Healthy()) return;
+        if (Healthy() && PQconsumeInput(conn_) == 1 && Healthy()) return;
         if (conn_) PQfinish(conn_);
         conn_ = PQconnectdb(conninfo_.c_str());
         if (PQstatus(conn_) != CONNECTION_OK) {
@@ -162,6 +164,12 @@ protected:
             fn(c);
             return 0;
         });
+    }
+    void RunEach(const std::function<void(Statements&)>& fn) override {
+        Lease lease(*this);
+        Connection& c = *lease;
+        c.Ensure();
+        fn(c);  // each statement commits by itself
     }
     const char* HoldAccount() const override { return " FOR SHARE OF u"; }
 

@@ -22,7 +22,7 @@ void SqlStorage::CheckSchema(int at, int known) {
 
 DeviceAccount SqlStorage::DeviceUser(const std::string& deviceId, const std::string& secretHash, int64_t now) {
     DeviceAccount out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         // Two first sign-ins of one device at once: one inserts, the other finds its row.
         const auto made = q.Query(
             "INSERT INTO users (device_id, device_secret_hash, created) VALUES (?, ?, ?) "
@@ -40,7 +40,7 @@ DeviceAccount SqlStorage::DeviceUser(const std::string& deviceId, const std::str
 
 std::optional<EmailAccount> SqlStorage::FindEmailUser(const std::string& email) {
     std::optional<EmailAccount> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         const auto rows = q.Query("SELECT id, password_hash, password_salt FROM users WHERE email = ?", {email});
         if (!rows.empty())
             out = EmailAccount{std::stoll(*rows[0][0]), rows[0][1].value_or(""), rows[0][2].value_or("")};
@@ -51,7 +51,7 @@ std::optional<EmailAccount> SqlStorage::FindEmailUser(const std::string& email) 
 std::optional<int64_t> SqlStorage::CreateEmailUser(const std::string& email, const std::string& passwordHash,
                                                    const std::string& passwordSalt, int64_t now) {
     std::optional<int64_t> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         out =
             FirstId(q.Query("INSERT INTO users (email, password_hash, password_salt, created) VALUES (?, ?, ?, ?) "
                             "ON CONFLICT (email) DO NOTHING RETURNING id",
@@ -62,7 +62,7 @@ std::optional<int64_t> SqlStorage::CreateEmailUser(const std::string& email, con
 
 std::optional<std::string> SqlStorage::UserEmail(int64_t userId) {
     std::optional<std::string> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         const auto rows = q.Query("SELECT email FROM users WHERE id = ?", {Num(userId)});
         if (!rows.empty()) out = rows[0][0];
     });
@@ -70,11 +70,11 @@ std::optional<std::string> SqlStorage::UserEmail(int64_t userId) {
 }
 
 void SqlStorage::DeleteUser(int64_t userId) {
-    Run([&](Statements& q) { q.Query("DELETE FROM users WHERE id = ?", {Num(userId)}); });  // cascades
+    RunEach([&](Statements& q) { q.Query("DELETE FROM users WHERE id = ?", {Num(userId)}); });  // cascades
 }
 
 void SqlStorage::AddSession(const std::string& tokenHash, int64_t userId, int64_t expires) {
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         q.Query("INSERT INTO sessions (token_hash, user_id, expires) VALUES (?, ?, ?)",
                 {tokenHash, Num(userId), Num(expires)});
     });
@@ -82,7 +82,7 @@ void SqlStorage::AddSession(const std::string& tokenHash, int64_t userId, int64_
 
 std::optional<int64_t> SqlStorage::SessionUser(const std::string& tokenHash, int64_t now) {
     std::optional<int64_t> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         out = FirstId(
             q.Query("SELECT user_id FROM sessions WHERE token_hash = ? AND expires > ?", {tokenHash, Num(now)}));
     });
@@ -91,7 +91,7 @@ std::optional<int64_t> SqlStorage::SessionUser(const std::string& tokenHash, int
 
 std::optional<int64_t> SqlStorage::TakeSession(const std::string& tokenHash, int64_t now) {
     std::optional<int64_t> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         out = FirstId(q.Query("DELETE FROM sessions WHERE token_hash = ? AND expires > ? RETURNING user_id",
                               {tokenHash, Num(now)}));
     });
@@ -99,12 +99,12 @@ std::optional<int64_t> SqlStorage::TakeSession(const std::string& tokenHash, int
 }
 
 void SqlStorage::EndSession(const std::string& tokenHash) {
-    Run([&](Statements& q) { q.Query("DELETE FROM sessions WHERE token_hash = ?", {tokenHash}); });
+    RunEach([&](Statements& q) { q.Query("DELETE FROM sessions WHERE token_hash = ?", {tokenHash}); });
 }
 
 std::optional<StoredEntity> SqlStorage::ReadEntity(int64_t userId, const std::string& type) {
     std::optional<StoredEntity> out;
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         const auto rows =
             q.Query("SELECT version, acl, body FROM entities WHERE user_id = ? AND type = ?", {Num(userId), type});
         if (!rows.empty())
@@ -153,7 +153,7 @@ EntityWrite SqlStorage::WriteEntity(const std::string& sessionHash, int64_t now,
 }
 
 void SqlStorage::AddReset(const std::string& tokenHash, int64_t userId, int64_t expires) {
-    Run([&](Statements& q) {
+    RunEach([&](Statements& q) {
         q.Query("INSERT INTO resets (token_hash, user_id, expires) VALUES (?, ?, ?)",
                 {tokenHash, Num(userId), Num(expires)});
     });

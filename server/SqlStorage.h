@@ -44,6 +44,9 @@ public:
 protected:
     // Runs `fn` as one transaction: committed before Run returns, rolled back when it throws.
     virtual void Run(const std::function<void(Statements&)>& fn) = 0;
+    // Runs statements each of which stands alone (one statement is atomic by itself, and nothing
+    // between them needs holding): a storage may spare them the transaction's round trips.
+    virtual void RunEach(const std::function<void(Statements&)>& fn) { Run(fn); }
     // What a SELECT over the account row "u" ends with to hold that row until its transaction
     // ends; empty where a transaction holds the whole database already.
     virtual const char* HoldAccount() const = 0;
