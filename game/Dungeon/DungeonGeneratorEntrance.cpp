@@ -8,6 +8,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "game/Dungeon/DungeonGenerator.h"
+#include "game/Dungeon/DungeonPortal.h"
+#include "game/EndlessDungeon/EndlessPortal.h"
 #include "game/Dungeon/DungeonSocket.h"
 #include "game/Dungeon/DungeonSpawner.h"
 #include "game/Dungeon/SocketDungeonPiece.h"
@@ -174,10 +176,8 @@ int DungeonGenerator::CalculateTotalFloorEnemies() const {
     };
     for (DungeonSpawner* s : rt.FindObjectsOfType<DungeonSpawner>(true)) {
         if (!s->gameObject()->activeInHierarchy() || !s->prefabToSpawn.valid()) continue;
-        int points = 0;
-        for (const auto& p : s->spawnPoints)
-            if (p) ++points;
-        fromDungeonSpawners += s->spawnPoints.empty() ? 1 : points;
+        // Points whose enemy is stored dead (a retry within the memory's time) never spawn again.
+        fromDungeonSpawners += s->CountSpawnableEnemies();
         mark(s);
     }
     for (Spawner* s : rt.FindObjectsOfType<Spawner>(true)) {
@@ -270,6 +270,14 @@ engine::Object* DungeonGenerator::SpawnEndlessPortal() {
     engine::Object* o = engine::Instantiate(portal, position, rotation, nullptr);
     if (o) {
         o->transform().SetParent(&far->transform(), true);
+        if (auto* exit = o->GetComponent<DungeonPortal>()) {
+            exit->isExit = true;
+            exit->SetEnabled(true);
+        }
+        auto* endless = o->GetComponent<EndlessPortal>();
+        if (!endless) endless = o->AddComponent<EndlessPortal>();
+        endless->portalType = EndlessPortalType::SafeExit;
+        endless->SetEnabled(true);
         std::vector<engine::Collider*> colliders = o->GetComponents<engine::Collider>();
         if (colliders.empty()) {
             auto* box = o->AddComponent<engine::BoxCollider>();

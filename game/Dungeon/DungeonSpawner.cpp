@@ -52,6 +52,16 @@ std::string DungeonSpawner::GetRuntimeId() const {
 
 std::string DungeonSpawner::PointStateId(int index) const { return GetRuntimeId() + "_" + std::to_string(index); }
 
+int DungeonSpawner::CountSpawnableEnemies() const {
+    DungeonStateManager* states = InDungeon() ? DungeonStateManager::Instance.Get() : nullptr;
+    auto dead = [&](int i) { return states && states->IsObjectStateSaved(PointStateId(i)); };
+    if (spawnPoints.empty()) return dead(0) ? 0 : 1;
+    int count = 0;
+    for (size_t i = 0; i < spawnPoints.size(); ++i)
+        if (spawnPoints[i] && !dead(static_cast<int>(i))) ++count;
+    return count;
+}
+
 void DungeonSpawner::OnEnable() {
     std::erase_if(AllSpawners, [](const engine::Ref<DungeonSpawner>& r) { return !r; });
     if (std::none_of(AllSpawners.begin(), AllSpawners.end(), [this](const auto& r) { return r.Get() == this; }))

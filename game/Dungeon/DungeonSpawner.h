@@ -45,6 +45,9 @@ public:
     std::string GetRuntimeId() const;
     // The object-state id of spawn point `index`.
     std::string PointStateId(int index) const;
+    // The enemies this spawner can still bring out: one per set point (one without points),
+    // less those whose death the dungeon's memory still holds.
+    int CountSpawnableEnemies() const;
     void Spawn();
     void ApplyOverrides(engine::Object* enemy, int index);
     bool IsQuestActive(int questID) const;

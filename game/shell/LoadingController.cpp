@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/DungeonStateManager.h"
+#include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/EndlessDungeon/EndlessMetaManager.h"
 #include "game/shell/VyLocalization.h"
 
 ENGINE_REGISTER(LoadingController) {
@@ -29,14 +31,28 @@ struct LanguageEntry {
     const char* stored;
 };
 constexpr LanguageEntry kLanguages[] = {
-    {"Arabic", "ARABIC"},         {"Chinese", "CHINESE"},       {"Chinese Simplified", "CHINESE"},
+    {"Arabic", "ARABIC"},
+    {"Chinese", "CHINESE"},
+    {"Chinese Simplified", "CHINESE"},
     {"Chinese Traditional", "CHINESE"},
-    {"Czech", "CZECH"},           {"Danish", "DANISH"},         {"French", "FRENCH"},
-    {"German", "GERMAN"},         {"Indonesian", "INDONESIAN"}, {"Italian", "ITALIAN"},
-    {"Japanese", "JAPANESE"},     {"Korean", "KOREAN"},         {"Norwegian", "NORWEGIAN"},
-    {"Polish", "POLISH"},         {"Portuguese", "PORTUGUESE"}, {"Russian", "RUSSIAN"},
-    {"Spanish", "SPANISH"},       {"Swedish", "SWEDISH"},       {"Thai", "THAI"},
-    {"Turkish", "TURKISH"},       {"Ukrainian", "UKRAINIAN"},   {"Vietnamese", "VIETNAMESE"},
+    {"Czech", "CZECH"},
+    {"Danish", "DANISH"},
+    {"French", "FRENCH"},
+    {"German", "GERMAN"},
+    {"Indonesian", "INDONESIAN"},
+    {"Italian", "ITALIAN"},
+    {"Japanese", "JAPANESE"},
+    {"Korean", "KOREAN"},
+    {"Norwegian", "NORWEGIAN"},
+    {"Polish", "POLISH"},
+    {"Portuguese", "PORTUGUESE"},
+    {"Russian", "RUSSIAN"},
+    {"Spanish", "SPANISH"},
+    {"Swedish", "SWEDISH"},
+    {"Thai", "THAI"},
+    {"Turkish", "TURKISH"},
+    {"Ukrainian", "UKRAINIAN"},
+    {"Vietnamese", "VIETNAMESE"},
 };
 
 void SetActive(const engine::Ref<engine::Object>& o, bool on) {
@@ -53,10 +69,14 @@ std::string LoadingController::LanguageNameFor(const std::string& systemLanguage
 void LoadingController::Awake() {
     engine::Application::vSyncCount = 0;
     engine::Application::targetFrameRate = 60;
-    engine::Log::Info(fmt::format("[LoadingController] Target frame rate set to {}.", engine::Application::targetFrameRate));
+    engine::Log::Info(
+        fmt::format("[LoadingController] Target frame rate set to {}.", engine::Application::targetFrameRate));
     engine::Application::screenNeverSleeps = true;
     // The per-dungeon object-state store lives for the whole game from the first scene on.
     DungeonStateManager::Initialize();
+    // So are the endless mode's run manager and its shard balance.
+    EndlessDungeonManager::AutoInitialize();
+    EndlessMetaManager::AutoInitialize();
 
     SetLanguage();
 
@@ -106,7 +126,8 @@ engine::Routine LoadingController::BootRoutine() {
         engine::Analytics::CheckDependencies(
             [state](const engine::DependencyCheckResult& result) { OnDependencyCheckFinished(result, *state); });
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("[LoadingController] The analytics dependency check could not start: ") + e.what());
+        engine::Log::Error(std::string("[LoadingController] The analytics dependency check could not start: ") +
+                           e.what());
         check_->ready = true;
     } catch (...) {
         engine::Log::Error("[LoadingController] The analytics dependency check could not start: Unknown Error");
@@ -118,9 +139,10 @@ engine::Routine LoadingController::BootRoutine() {
     while (!check_->ready) {
         checkElapsed_ += engine::Time::deltaTime;
         if (checkElapsed_ >= checkTimeLimit_) {
-            engine::Log::Warning(fmt::format(
-                "[LoadingController] The analytics service did not answer within {} s on {}; the game goes on without it.",
-                checkTimeLimit_, engine::Application::deviceModel));
+            engine::Log::Warning(
+                fmt::format("[LoadingController] The analytics service did not answer within {} s on {}; the game goes "
+                            "on without it.",
+                            checkTimeLimit_, engine::Application::deviceModel));
             co_return;
         }
         co_await engine::NextFrame();
