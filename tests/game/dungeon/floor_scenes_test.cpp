@@ -42,6 +42,7 @@ protected:
         auto* run = o->AddComponent<EndlessDungeonManager>();
         o->KeepAcrossScenes();
         run->isEndlessRunActive = true;
+        run->currentFloor = 2;  // an even floor: the grid generator builds it
         return run;
     }
     void Enter(const std::string& scene, const std::string& spawn) {
