@@ -368,13 +368,13 @@ TEST_F(DeathTest, EndlessRunRespawnEndsTheRunAndGoesToThePortalKeeperRoom) {
     EXPECT_FALSE(h.stats->respawnLoaderPanelAcikMi) << "no loader on the way out of a run";
     EXPECT_TRUE(Hidden(hud->OlunceCikanMenu.Get()));
 
-    for (int i = 0; i < 600 && !(PortalKeeperManager::Instance && PortalKeeperManager::Instance->isInPortalRoom); ++i)
+    for (int i = 0; i < 600 && !(PortalKeeperManager::Instance && PortalKeeperManager::Instance->IsInPortalRoom()); ++i)
         Step();
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Realm1");
     ASSERT_TRUE(PortalKeeperManager::Instance);
-    EXPECT_TRUE(PortalKeeperManager::Instance->isInPortalRoom);
+    EXPECT_TRUE(PortalKeeperManager::Instance->IsInPortalRoom());
     ExpectAt(h.position(), roomPoint);
-    EXPECT_FLOAT_EQ(h.stats->OyuncuCani, 35.f);
+    EXPECT_NEAR(h.stats->OyuncuCani, 35.f, 0.5f);  // the respawn share, a few frames of regeneration later
     EXPECT_EQ(PlainStore::GetString("DungeonReturnScene"), "Realm1");
     EndlessDungeonManager::OnEndlessRunStateChanged.Remove(listener);
     SceneManager::sceneLoaded.Remove(loadListener);
