@@ -22,6 +22,17 @@ set(ASHGROVE_CLOUD_APP_SECRET "ashgrove-dev-secret" CACHE STRING
     "Application secret the game presents to the cloud save service")
 set(ASHGROVE_CLOUD_CLIENT_NAME "ashgrove-client" CACHE STRING "The cloud client's fixed instance name")
 
+# The encrypted preference wrapper and the text cipher. Entries written under another password or salt
+# can no longer be found, so every build keeps these defaults unless it starts with no such entries.
+set(ASHGROVE_PREFS_PASSWORD "AshgroveDevPrefsPassword26" CACHE STRING
+    "Password of the encrypted preference entries (26 ASCII characters)")
+set(ASHGROVE_PREFS_SALT "AshgroveSalt1" CACHE STRING
+    "Salt of the encrypted preference entries, also stored at the head of each (13 ASCII characters)")
+set(ASHGROVE_TEXT_CIPHER_PASSWORD "AshgroveTextPw1" CACHE STRING
+    "Password of the text cipher (15 ASCII characters)")
+set(ASHGROVE_TEXT_CIPHER_SALT "AshgroveSalt2" CACHE STRING "Salt of the text cipher (13 ASCII characters)")
+set(ASHGROVE_TEXT_SCRAMBLER "129" CACHE STRING "The text scrambler's one-byte constant (a number from 0 to 255)")
+
 function(ashgrove_check_setting name length)
   set(value "${${name}}")
   if(NOT value MATCHES "^[ -~]*$" OR value MATCHES "[\"\\\\]")
@@ -40,6 +51,13 @@ ashgrove_check_setting(ASHGROVE_CLOUD_URL 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_APP_ID 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_APP_SECRET 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_CLIENT_NAME 0)
+ashgrove_check_setting(ASHGROVE_PREFS_PASSWORD 26)
+ashgrove_check_setting(ASHGROVE_PREFS_SALT 13)
+ashgrove_check_setting(ASHGROVE_TEXT_CIPHER_PASSWORD 15)
+ashgrove_check_setting(ASHGROVE_TEXT_CIPHER_SALT 13)
+if(NOT ASHGROVE_TEXT_SCRAMBLER MATCHES "^[0-9]+$" OR ASHGROVE_TEXT_SCRAMBLER GREATER 255)
+  message(FATAL_ERROR "ASHGROVE_TEXT_SCRAMBLER must be a number from 0 to 255")
+endif()
 
 # A developer build: the developer and test components act, developer keys are live. Release builds
 # leave it off; the one place that reads it is engine::Application::isDebugBuild.

@@ -186,6 +186,25 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("BtnAcInventoryPanel", &InterfaceRealm::BtnAcInventoryPanel)
         .Method("BtnCloseInventoryPanel", &InterfaceRealm::BtnCloseInventoryPanel)
         .Method("BtnCloseStatPanel", &InterfaceRealm::BtnCloseStatPanel)
+        .Method("BtnPauseMenu_OnClick", &InterfaceRealm::BtnPauseMenu_OnClick)
+        .Method("ResumeGameButton_OnClick", &InterfaceRealm::ResumeGameButton_OnClick)
+        .Method("BtnEgitimTekrar_OnClick", &InterfaceRealm::BtnEgitimTekrar_OnClick)
+        .Method("BackToMainMenuButton_OnClick", &InterfaceRealm::BackToMainMenuButton_OnClick)
+        .Method("BtnHayir_OnClick", &InterfaceRealm::BtnHayir_OnClick)
+        .Method("BtnEvet_OnClick", &InterfaceRealm::BtnEvet_OnClick)
+        .Method("OptionsButton_OnClick", &InterfaceRealm::OptionsButton_OnClick)
+        .Method("BackToPausePanelButton_OnClick", &InterfaceRealm::BackToPausePanelButton_OnClick)
+        .Method("BtnSoundOn_OnClick", &InterfaceRealm::BtnSoundOn_OnClick)
+        .Method("BtnSoundOff_OnClick", &InterfaceRealm::BtnSoundOff_OnClick)
+        .Method("BtnKapsonGoster_OnClick", &InterfaceRealm::BtnKapsonGoster_OnClick)
+        .Method("BtnKapsonGizle_OnClick", &InterfaceRealm::BtnKapsonGizle_OnClick)
+        .Method("BtnDayNightOn_OnClick", &InterfaceRealm::BtnDayNightOn_OnClick)
+        .Method("BtnDayNightOff_OnClick", &InterfaceRealm::BtnDayNightOff_OnClick)
+        .Method("BtnCloudSave_OnClick", &InterfaceRealm::BtnCloudSave_OnClick)
+        .Method("BtnCloudLoad_OnClick", &InterfaceRealm::BtnCloudLoad_OnClick)
+        .Method("BtnOpenCloudAuth_OnClick", &InterfaceRealm::BtnOpenCloudAuth_OnClick)
+        .Method("BtnGoToDungeon_OnClick", &InterfaceRealm::BtnGoToDungeon_OnClick)
+        .Method("BtnGoToRealm1_OnClick", &InterfaceRealm::BtnGoToRealm1_OnClick)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -318,20 +337,13 @@ void InterfaceRealm::WireAttackButton() {
 }
 
 void InterfaceRealm::PlaceOptionFrames() {
-    auto place = [this](size_t entry, const engine::Vector3& at) {
-        if (entry < OptionsMenuButonCerceveleri.size())
-            if (engine::Object* frame = OptionsMenuButonCerceveleri[entry].Get())
-                frame->transform().SetLocalPosition(at);
-    };
-    place(1, engine::AudioListener::volume != 0.f ? engine::Vector3{-47.4f, -37.7f, 0.f}
-                                                  : engine::Vector3{49.1f, -37.7f, 0.f});
+    MoveOptionFrame(1, engine::AudioListener::volume != 0.f ? kSoundOn : kSoundOff);
     const int hood = engine::PlainStore::GetInt("kapsonGorunsunMu", 1);
     if (hood == 1)
-        place(2, {-42.25f, -43.4f, 0.f});
+        MoveOptionFrame(2, kHoodOn);
     else if (hood == 0)
-        place(2, {51.2f, -43.4f, 0.f});
-    place(3, engine::PlainStore::GetInt("GeceGunduzDongusuAktifMi", 1) == 1 ? engine::Vector3{-47.f, -39.f, 0.f}
-                                                                            : engine::Vector3{48.4f, -39.f, 0.f});
+        MoveOptionFrame(2, kHoodOff);
+    MoveOptionFrame(3, engine::PlainStore::GetInt("GeceGunduzDongusuAktifMi", 1) == 1 ? kDayNightOn : kDayNightOffStored);
 }
 
 // Scaled time: no check runs while a menu holds the game paused.

@@ -159,6 +159,36 @@ public:
     void BtnAcInventoryPanel();
     void BtnCloseInventoryPanel();
     void BtnCloseStatPanel();
+
+    // ---- pause and options menus (the pause menu's children: 0 the pause page, 1 the confirmation) ----
+    void BtnPauseMenu_OnClick();
+    void ResumeGameButton_OnClick();
+    void BtnEgitimTekrar_OnClick();
+    void BackToMainMenuButton_OnClick();
+    void BtnHayir_OnClick();
+    void BtnEvet_OnClick();
+    void OptionsButton_OnClick();
+    void BackToPausePanelButton_OnClick();
+    void BtnSoundOn_OnClick();
+    void BtnSoundOff_OnClick();
+    void BtnKapsonGoster_OnClick();
+    void BtnKapsonGizle_OnClick();
+    void BtnDayNightOn_OnClick();
+    void BtnDayNightOff_OnClick();
+    void BtnCloudSave_OnClick();
+    void BtnCloudLoad_OnClick();
+    void BtnOpenCloudAuth_OnClick();
+    void BtnGoToDungeon_OnClick();
+    void BtnGoToRealm1_OnClick();
+    // The first object under the hub at (0, 0, 0), the second under `NonUIInterface` at (0, 0, 0).
+    void GetirGotur(engine::Object* GetirilecekObject, engine::Object* GoturulecekObject);
+
+    // Local positions of the option frames on either side of their switch.
+    static constexpr engine::Vector3 kSoundOn{-47.4f, -37.7f, 0.f}, kSoundOff{49.1f, -37.7f, 0.f};
+    static constexpr engine::Vector3 kHoodOn{-42.25f, -43.4f, 0.f}, kHoodOff{51.2f, -43.4f, 0.f};
+    static constexpr engine::Vector3 kDayNightOn{-47.f, -39.f, 0.f};
+    // Off stands 0.2 further right after a press than when placed from the stored setting.
+    static constexpr engine::Vector3 kDayNightOffStored{48.4f, -39.f, 0.f}, kDayNightOffPressed{48.6f, -39.f, 0.f};
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();
@@ -210,6 +240,14 @@ private:
     void CloseMenuCommon();
     void WireAttackButton();
     void PlaceOptionFrames();
+    // Menu clips: the hub's source takes the clip and starts it, cutting what played before.
+    void PlayMenuClip(int index);
+    void MoveOptionFrame(size_t entry, const engine::Vector3& at);
+    // The camera's source and its first child's, silent while paused.
+    void MuteCameraSources(bool mute);
+    void SetSound(bool on);
+    void CloudTransfer(bool save);
+    void GoToScene(const std::string& scene, const std::string& spawnPoint);
     void ShowInteractLabel(const std::string& textKey);
     void ShowTargetInfo(bool shown, const std::string& text);
     engine::Text* InteractButtonLabel();
