@@ -65,7 +65,11 @@ public:
     void Ensure() {
         if (Healthy() && PQconsumeInput(conn_) == 1 && Healthy()) return;
         if (conn_) PQfinish(conn_);
-        conn_ = PQconnectdb(conninfo_.c_str());
+        // A database host that does not answer fails the request after a few seconds instead of
+        // holding its thread; a connect_timeout in the connection string comes later and wins.
+        const char* keys[] = {"connect_timeout", "dbname", nullptr};
+        const char* values[] = {"5", conninfo_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
         if (PQstatus(conn_) != CONNECTION_OK) {
             const std::string why = PQerrorMessage(conn_);
             PQfinish(conn_);
