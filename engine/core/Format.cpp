@@ -8,6 +8,14 @@
 
 namespace engine::Format {
 
+bool TryParseInt(const std::string& text, int& out) {
+    int value = 0;
+    auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || stop != text.data() + text.size()) return false;
+    out = value;
+    return true;
+}
+
 std::string Thousands(int64_t value) {
     bool neg = value < 0;
     uint64_t v = neg ? static_cast<uint64_t>(-(value + 1)) + 1 : static_cast<uint64_t>(value);

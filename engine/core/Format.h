@@ -14,6 +14,8 @@ std::string Fixed(double value, int decimals);
 std::string Float(float value);
 // The fields between separators, empty ones kept: Split("a||b", '|') == {"a", "", "b"}; "" gives {""}.
 std::vector<std::string> Split(const std::string& text, char separator);
+// A whole decimal number filling the whole text (an optional '-', no spaces); false otherwise.
+bool TryParseInt(const std::string& text, int& out);
 // Fills "{0}", "{1}", ... with the given texts (every occurrence; marks without a text stay).
 std::string Indexed(std::string format, std::initializer_list<std::string> args);
 }  // namespace engine::Format

@@ -391,8 +391,10 @@ bool OyuncuGorevKontrol::TamamlaGorev(OyuncuGorevKontrol* kontrol, OyuncuUI* sta
     if (returnto && kontrol) kontrol->CountCompletedQuest();
 
     combat_hooks::ShowQuestCompleteBanner(VyLocalization::Get("GorevTamamlandi") + "\n" + row.GorevAdi);
-    AnalyticsManager::LogEventWithParams(
-        "quest_completed", {{"quest_id", static_cast<int64_t>(row.GorevID)}, {"quest_name", row.GorevAdi}});
+    // A gathering's completion sends no analytics event.
+    if (row.GorevTipi != "collect")
+        AnalyticsManager::LogEventWithParams(
+            "quest_completed", {{"quest_id", static_cast<int64_t>(row.GorevID)}, {"quest_name", row.GorevAdi}});
     if (doubled) {
         hub->GorevOduluIkiKatinaCikarildiMi = false;
         engine::PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 0);

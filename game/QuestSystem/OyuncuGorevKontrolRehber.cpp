@@ -18,6 +18,10 @@
 #include "engine/ui/Text.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 #include "game/Dungeon/DungeonSpawner.h"
+#include "game/QuestSystem/CollectablesSpawner.h"
+#include "game/QuestSystem/QuestEnemySpawner.h"
+#include "game/QuestSystem/QuestItemSpawner.h"
+#include "game/QuestSystem/YeniToplanabilirItem.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/NPC/GorevVerenManager.h"
@@ -68,6 +72,20 @@ std::string EffectiveTag(const HasarVer& enemy) {
     if (Spawner* sp = enemy.spawner.Get(); sp && !sp->mobTipi.empty()) return sp->mobTipi;
     if (DungeonSpawner* ds = enemy.dungeonSpawner.Get(); ds && !ds->mobTipi.empty()) return ds->mobTipi;
     return enemy.gameObject()->tag;
+}
+
+// The position of the nearest enabled entry of a registry that passes the test.
+template <class T, class Pred>
+std::optional<Vector3> NearestOf(const std::vector<engine::Ref<T>>& list, const Vector3& from, Pred pass) {
+    std::optional<Vector3> best;
+    float bestScore = std::numeric_limits<float>::infinity();
+    for (const engine::Ref<T>& r : list) {
+        const T* c = r.Get();
+        if (!c || !c->isActiveAndEnabled() || !pass(*c)) continue;
+        const Vector3 d = c->transform().position() - from;
+        if (float score = glm::dot(d, d); score < bestScore) bestScore = score, best = c->transform().position();
+    }
+    return best;
 }
 
 bool Living(const HasarVer* h) { return h && h->isActiveAndEnabled() && h->Can > 0.f && !h->olduMu; }
@@ -273,12 +291,35 @@ engine::Routine OyuncuGorevKontrol::TrackClosestObjective(DTOGorev quest, std::s
                 if ((sp->goreveHasSpawnerMi && sp->aitOlduguGorevID == quest.GorevID) || Contains(key, sp->mobTipi))
                     offerSpawner(sp->gameObject());
             }
-            if (!bestSpawner && engine::Format::Split(quest.GorevParametresi2, '|').size() >= 5)
+            if (!bestSpawner) fallback = NearestOf(DungeonSpawner::AllSpawners, me, [&](const DungeonSpawner& d) {
+                return Contains(key, d.mobTipi);
+            });
+            if (!bestSpawner && !fallback)
+                fallback = NearestOf(QuestEnemySpawner::AllSpawners, me,
+                                     [&](const QuestEnemySpawner& q) { return Contains(key, q.TargetID); });
+            if (!bestSpawner && !fallback && quest.GorevParametresi2.find('|') != std::string::npos &&
+                engine::Format::Split(quest.GorevParametresi2, '|').size() >= 5)
                 fallback = PointOf(quest.GorevParametresi2, 2);
         } else if (type == "collect") {
-            // The collectable spawners of the quest world come with it; until then the row's point.
-            if (engine::Format::Split(quest.GorevParametresi1, '|').size() >= 5)
-                fallback = PointOf(quest.GorevParametresi1, 2);
+            const std::string& p1 = quest.GorevParametresi1;
+            for (size_t n = CollectablesSpawner::ActiveSpawners.size(); n-- > 0;) {
+                CollectablesSpawner* sp = CollectablesSpawner::ActiveSpawners[n].Get();
+                if (!sp || !sp->isActiveAndEnabled() || sp->aitOlduguGorevID != quest.GorevID) continue;
+                for (size_t m = sp->toplanabilirItemler.size(); m-- > 0;)
+                    if (engine::Object* o = sp->toplanabilirItemler[m].Get(); o && o->activeInHierarchy()) offer(o);
+                offerSpawner(sp->gameObject());
+            }
+            if (!p1.empty())
+                for (size_t n = YeniToplanabilirItem::AllItems.size(); n-- > 0;)
+                    if (YeniToplanabilirItem* it = YeniToplanabilirItem::AllItems[n].Get();
+                        it && it->isActiveAndEnabled() && Contains(p1, it->ItemID))
+                        offer(it->gameObject());
+            if (!bestSpawner)
+                fallback = NearestOf(QuestItemSpawner::AllSpawners, me,
+                                     [&](const QuestItemSpawner& q) { return Contains(p1, q.ItemID); });
+            if (!bestSpawner && !fallback && p1.find('|') != std::string::npos &&
+                engine::Format::Split(p1, '|').size() >= 5)
+                fallback = PointOf(p1, 2);
         }
         if (bestSpawner) fallback = bestSpawner->transform().position();
 
@@ -443,8 +484,8 @@ void OyuncuGorevKontrol::GuideNewerQuest(const std::string& id) {
 
 void OyuncuGorevKontrol::UpdateDynamicNewQuestObjectiveTarget(const QuestDefinition& def, const QuestObjective& obj,
                                                               const Vector3& fallbackPos) {
-    (void)def;
     engine::Object* found = nullptr;
+    std::optional<Vector3> spawnerFallback;
     if (obj.Type == ObjectiveType::KillEnemy) {
         const Vector3 me = transform().position();
         float bestScore = std::numeric_limits<float>::infinity();
@@ -463,6 +504,46 @@ void OyuncuGorevKontrol::UpdateDynamicNewQuestObjectiveTarget(const QuestDefinit
             if (s < bestScore) bestScore = s, found = h->gameObject();
         }
     }
+    if (obj.Type == ObjectiveType::GatherItem) {
+        const Vector3 me = transform().position();
+        float bestScore = std::numeric_limits<float>::infinity();
+        auto consider = [&](engine::Object* o) {
+            Vector3 d = o->transform().position() - me;
+            float s = glm::dot(d, d);
+            if (o == DynamicTargetTransform.Get()) s -= 10000000.f;
+            if (s < bestScore) bestScore = s, found = o;
+        };
+        for (size_t n = YeniToplanabilirItem::AllItems.size(); n-- > 0;) {
+            YeniToplanabilirItem* it = YeniToplanabilirItem::AllItems[n].Get();
+            if (!it || !it->isActiveAndEnabled() || it->IsCollected()) continue;
+            const bool idMatch = !it->ItemID.empty() && (it->ItemID == obj.TargetID || Contains(obj.TargetID, it->ItemID));
+            if (idMatch || Contains(it->gameObject()->name, obj.TargetID)) consider(it->gameObject());
+        }
+        if (!found)
+            for (size_t n = CollectablesSpawner::ActiveSpawners.size(); n-- > 0;) {
+                CollectablesSpawner* sp = CollectablesSpawner::ActiveSpawners[n].Get();
+                if (!sp || !sp->isActiveAndEnabled()) continue;
+                for (size_t m = sp->toplanabilirItemler.size(); m-- > 0;)
+                    if (engine::Object* o = sp->toplanabilirItemler[m].Get(); o && o->activeInHierarchy())
+                        if (Contains(o->name, obj.TargetID) || o->tag == obj.TargetID) consider(o);
+            }
+        if (!found)
+            for (const auto& r : QuestItemSpawner::AllSpawners)
+                if (const QuestItemSpawner* q = r.Get();
+                    q && q->isActiveAndEnabled() && (q->ItemID == obj.TargetID || q->GerekliGorevID == def.QuestID))
+                    spawnerFallback = q->transform().position();
+    }
+    if (obj.Type == ObjectiveType::KillEnemy && !found) {
+        for (const auto& r : DungeonSpawner::AllSpawners)
+            if (const DungeonSpawner* d = r.Get(); d && d->isActiveAndEnabled() &&
+                                                   (d->mobTipi == obj.TargetID || Contains(d->prefabToSpawn.path, obj.TargetID)))
+                spawnerFallback = d->transform().position();
+        if (!spawnerFallback)
+            for (const auto& r : QuestEnemySpawner::AllSpawners)
+                if (const QuestEnemySpawner* q = r.Get();
+                    q && q->isActiveAndEnabled() && (q->TargetID == obj.TargetID || q->GerekliGorevID == def.QuestID))
+                    spawnerFallback = q->transform().position();
+    }
     if (obj.Type == ObjectiveType::TalkToNPC) {
         DynamicTargetTransform = engine::Ref<engine::Object>(Named(obj.TargetID));
         DynamicQuestTarget = fallbackPos;
@@ -476,9 +557,10 @@ void OyuncuGorevKontrol::UpdateDynamicNewQuestObjectiveTarget(const QuestDefinit
         DynamicQuestTarget = found->transform().position();
         MoveBeacon(found->transform().position() + Vector3(0.f, 2.f, 0.f));
     } else if (obj.Type == ObjectiveType::KillEnemy || obj.Type == ObjectiveType::GatherItem) {
+        const Vector3 at = spawnerFallback.value_or(fallbackPos);
         DynamicTargetTransform = {};
-        DynamicQuestTarget = fallbackPos;
-        MoveBeacon(fallbackPos + Vector3(0.f, 2.f, 0.f));
+        DynamicQuestTarget = at;
+        MoveBeacon(at + Vector3(0.f, 2.f, 0.f));
     } else {
         DynamicTargetTransform = {};
         DynamicQuestTarget = fallbackPos;

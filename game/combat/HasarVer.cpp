@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/Dungeon/DungeonSpawner.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/QuestSystem/CollectablesSpawnerController.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
@@ -75,11 +76,6 @@ namespace {
 
 using combat_hooks::EndlessRunActive;
 using combat_hooks::InDungeon;
-
-bool ParseInt(const std::string& s, int& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
-}
 
 void ParkQuestBeacon() {
     GameManager* hub = GameManager::Instance.Get();
@@ -473,11 +469,18 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
             engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} could not be advanced: {}", row.GorevID, e.what()));
         }
     }
+    // A completed defeat may have opened a collect quest: its spawner's controller reads it now.
+    if (GameManager* hub = GameManager::Instance.Get(); hub && !rows.empty())
+        if (CollectablesSpawnerController* c = hub->collectablesSpawnerController.Get()) try {
+                c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("[HasarVer] Collect quests could not be read: ") + e.what());
+            }
 }
 
 void HasarVer::AdvanceDefeatQuest(const DTOGorev& row, const std::vector<std::string>& fields) {
     int required = 0, current = 0;
-    if (!ParseInt(fields[0], required) || !ParseInt(fields[1], current)) {
+    if (!engine::Format::TryParseInt(fields[0], required) || !engine::Format::TryParseInt(fields[1], current)) {
         engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} has an unreadable progress text '{}'", row.GorevID,
                                        row.GorevParametresi2));
         return;

@@ -16,6 +16,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextMesh.h"
+#include "game/QuestSystem/CollectablesSpawnerController.h"
+#include "game/QuestSystem/DefeatableSpawnerController.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
@@ -565,6 +567,12 @@ void GorevVerenManager::GorevAlveyaTamamla() {
         if (!quests->cachelerGuncellensinMi) quests->cacheGuncelleCoroutineCalissinMi = true;
     }
     LoadLists();
+    if (GameManager* hub = GameManager::Instance.Get()) {
+        if (CollectablesSpawnerController* c = hub->collectablesSpawnerController.Get())
+            c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
+        if (DefeatableSpawnerController* d = hub->defeatableSpawnerController.Get())
+            d->yardimciListInProgressDefeatGorevler = EntityGorev::OkuInProgressDefeatGorevler();
+    }
     if (!allowed) return;
     if (HasAnyQuest()) {
         SilGorevAciklamaButonlar();

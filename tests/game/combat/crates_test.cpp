@@ -79,20 +79,30 @@ TEST_F(Crates, TheSwingBreaksCratesInRangeAndInFrontOnly) {
 
 TEST_F(Crates, ASpawnersCrateBreaksOnceAndWaitsForItsSpawner) {
     engine::Object* s = engine::Object::Create("Spawner");
+    engine::Object* point = engine::Object::Create("P0", &s->transform());
+    point->transform().SetPosition({0.f, 0.f, 2.f});
     auto* spawner = s->AddComponent<CollectableSpawnerGorevsiz>();
+    spawner->Item.path = "world/KirilabilirKutu";
+    spawner->SpawnerKonumu = {point};
+    spawner->olusturulabilirMi = {true};
+    spawner->olusturmaSayaclari = {0.f};
     spawner->altinAralikDegeri_1 = 70;
     spawner->altinAralikDegeri_2 = 72;
-    engine::Ref<KirilabilirKutu> crate = MakeCrate({0.f, 0.f, 2.f}, &s->transform());
     Step();
+    Step();
+    ASSERT_TRUE(spawner->itemler.at(0));
+    engine::Ref<KirilabilirKutu> crate = spawner->itemler[0]->GetComponent<KirilabilirKutu>();
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crate->transform().parent(), &s->transform());
     crate->KutuKirilmasiniBaslat();
     crate->KutuKirilmasiniBaslat();
     EXPECT_TRUE(crate->kutuKirilmakUzereMi);
     EXPECT_EQ(achievements->kirilanKutuMiktari, 1);
     EXPECT_TRUE(voice->isPlaying());
-    spawner->Kontrol();
+    Step();
     Step();
     EXPECT_FALSE(crate);
-    EXPECT_FALSE(spawner->doluSlotlar.at(0));
+    EXPECT_FALSE(spawner->olusturulabilirMi.at(0));
 }
 
 TEST_F(Crates, HalfTheCratesDropGoldInTheirRangeAndTheLeftoversVanish) {
