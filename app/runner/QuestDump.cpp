@@ -23,6 +23,8 @@ void DumpQuests(std::ostream& out) {
                 else if (row.GorevDurum == "3")
                     out << fmt::format("quest {} \"{}\" in progress ({})\n", row.GorevID, row.GorevAdi,
                                        row.GorevParametresi2);
+                else if (row.GorevDurum == "4")
+                    out << fmt::format("quest {} \"{}\" completed\n", row.GorevID, row.GorevAdi);
             }
         } catch (const std::exception& e) {
             out << "quests: unreadable (" << e.what() << ")\n";
