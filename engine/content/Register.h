@@ -177,7 +177,10 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<std::vector<bool>> {
     static void Read(const Json& j, std::vector<bool>& v, LoadContext& ctx) {
-        if (!j.is_array()) { ctx.Error("expected a list"); return; }
+        if (!j.is_array()) {
+            ctx.Error("expected a list");
+            return;
+        }
         std::vector<bool> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             bool b = false;

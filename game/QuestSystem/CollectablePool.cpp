@@ -29,7 +29,8 @@ void CollectablePool::Initialize() {
     holder->SetActive(false);
     poolParent = holder;
     pooledCollectables.assign(static_cast<size_t>(std::max(initialPoolSize, 0)), {});
-    for (int i = 0; i < static_cast<int>(pooledCollectables.size()); ++i) pooledCollectables[static_cast<size_t>(i)] = MakeSlot(i);
+    for (int i = 0; i < static_cast<int>(pooledCollectables.size()); ++i)
+        pooledCollectables[static_cast<size_t>(i)] = MakeSlot(i);
     isInitialized = true;
 }
 
@@ -50,7 +51,8 @@ engine::Object* CollectablePool::GetCollectable(int slotIndex, const engine::Vec
     }
     engine::Ref<engine::Object>& slot = pooledCollectables[static_cast<size_t>(slotIndex)];
     if (!slot) {
-        engine::Log::Warning(fmt::format("⚠️ CollectablePool: Collectable at slot {0} was null, recreating...", slotIndex));
+        engine::Log::Warning(
+            fmt::format("⚠️ CollectablePool: Collectable at slot {0} was null, recreating...", slotIndex));
         slot = MakeSlot(slotIndex);
         if (!slot) return nullptr;
     }
@@ -84,8 +86,8 @@ void CollectablePool::PrintPoolStats() const {
             ++total;
             if (o->activeInHierarchy()) ++active;
         }
-    engine::Log::Info(fmt::format("[CollectablePool] {}: total {}, active {}, inactive {}", name(), total, active,
-                                  total - active));
+    engine::Log::Info(
+        fmt::format("[CollectablePool] {}: total {}, active {}, inactive {}", name(), total, active, total - active));
 }
 
 std::string CollectablePool::TemplateTag(const engine::Template& prefab) {

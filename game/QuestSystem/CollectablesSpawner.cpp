@@ -23,9 +23,9 @@ ENGINE_REGISTER(CollectablesSpawner) {
 namespace {
 // Gatherables that lie flat: turned onto their backs and then by the point's heading.
 bool LiesFlat(const std::string& tag) {
-    static const char* const kFlat[] = {"herb",     "wood",         "GreenMushroom", "Book",      "armor",
-                                        "Erzak",    "Mektup",       "AntikBuyuTasi", "DegerliEsya", "CanavarDisi",
-                                        "Erzak2",   "AyinTasi",     "KaraSembol",    "IlacKutusu"};
+    static const char* const kFlat[] = {"herb",   "wood",     "GreenMushroom", "Book",        "armor",
+                                        "Erzak",  "Mektup",   "AntikBuyuTasi", "DegerliEsya", "CanavarDisi",
+                                        "Erzak2", "AyinTasi", "KaraSembol",    "IlacKutusu"};
     return std::any_of(std::begin(kFlat), std::end(kFlat), [&](const char* t) { return tag == t; });
 }
 }  // namespace
@@ -53,9 +53,9 @@ void CollectablesSpawner::BuildPool() {
 
 void CollectablesSpawner::Start() {
     if (olusturulabilirMi.size() < SpawnerKonumu.size())
-        engine::Log::Warning(fmt::format(
-            "[CollectablesSpawner] {}: {} spawn points but {} slot flags; the points past {} stay empty.", name(),
-            SpawnerKonumu.size(), olusturulabilirMi.size(), olusturulabilirMi.size()));
+        engine::Log::Warning(
+            fmt::format("[CollectablesSpawner] {}: {} spawn points but {} slot flags; the points past {} stay empty.",
+                        name(), SpawnerKonumu.size(), olusturulabilirMi.size(), olusturulabilirMi.size()));
     toplanabilirItemler.assign(SpawnerKonumu.size(), {});
     BuildPool();
     FindPlayer();
@@ -73,7 +73,8 @@ void CollectablesSpawner::Update() {
             yardimciDTOGorev = EntityGorev::OkuGorevGorevIDIle(aitOlduguGorevID);
             _rowRead = true;
         } catch (const std::exception& e) {
-            engine::Log::Error(fmt::format("[CollectablesSpawner] Quest {} could not be read: {}", aitOlduguGorevID, e.what()));
+            engine::Log::Error(
+                fmt::format("[CollectablesSpawner] Quest {} could not be read: {}", aitOlduguGorevID, e.what()));
         }
     }
 

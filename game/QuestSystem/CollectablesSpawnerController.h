@@ -1,5 +1,6 @@
 #pragma once
-// Places, once per scene load of a realm, the spawner of the gatherables of every "collect" quest in progress; P1 reads "spawner|itemTag|x|y|z".
+// Places, once per scene load of a realm, the spawner of the gatherables of every "collect" quest in progress; P1 reads
+// "spawner|itemTag|x|y|z".
 #include "game/QuestSystem/QuestSpawnerController.h"
 
 class CollectablesSpawnerController : public QuestSpawnerController {
@@ -13,7 +14,9 @@ public:
 
 protected:
     const char* Who() const override { return kTypeName; }
-    std::vector<engine::Template>& Templates(bool realm2) override { return realm2 ? CollectablesSpawners_2 : CollectablesSpawners; }
+    std::vector<engine::Template>& Templates(bool realm2) override {
+        return realm2 ? CollectablesSpawners_2 : CollectablesSpawners;
+    }
     std::vector<bool>& Made(bool realm2) override { return realm2 ? spawnerOlustuMu_2 : spawnerOlustuMu; }
     std::vector<DTOGorev>& Rows() override { return yardimciListInProgressCollectGorevler; }
     std::vector<DTOGorev> ReadTable() const override;

@@ -1,6 +1,6 @@
 #pragma once
-// Places, once per scene load of a realm, the spawner of the enemies of every "defeat" quest in progress that asks for a spawner; P2 reads
-// "required|count|x|y|z|needsSpawner|spawner" and only needsSpawner 1 asks.
+// Places, once per scene load of a realm, the spawner of the enemies of every "defeat" quest in progress that asks for
+// a spawner; P2 reads "required|count|x|y|z|needsSpawner|spawner" and only needsSpawner 1 asks.
 #include "game/QuestSystem/QuestSpawnerController.h"
 
 class DefeatableSpawnerController : public QuestSpawnerController {
@@ -14,7 +14,9 @@ public:
 
 protected:
     const char* Who() const override { return kTypeName; }
-    std::vector<engine::Template>& Templates(bool realm2) override { return realm2 ? DefeatableSpawners_2 : DefeatableSpawners; }
+    std::vector<engine::Template>& Templates(bool realm2) override {
+        return realm2 ? DefeatableSpawners_2 : DefeatableSpawners;
+    }
     std::vector<bool>& Made(bool realm2) override { return realm2 ? spawnerOlustuMu_2 : spawnerOlustuMu; }
     std::vector<DTOGorev>& Rows() override { return yardimciListInProgressDefeatGorevler; }
     std::vector<DTOGorev> ReadTable() const override;

@@ -291,9 +291,9 @@ engine::Routine OyuncuGorevKontrol::TrackClosestObjective(DTOGorev quest, std::s
                 if ((sp->goreveHasSpawnerMi && sp->aitOlduguGorevID == quest.GorevID) || Contains(key, sp->mobTipi))
                     offerSpawner(sp->gameObject());
             }
-            if (!bestSpawner) fallback = NearestOf(DungeonSpawner::AllSpawners, me, [&](const DungeonSpawner& d) {
-                return Contains(key, d.mobTipi);
-            });
+            if (!bestSpawner)
+                fallback = NearestOf(DungeonSpawner::AllSpawners, me,
+                                     [&](const DungeonSpawner& d) { return Contains(key, d.mobTipi); });
             if (!bestSpawner && !fallback)
                 fallback = NearestOf(QuestEnemySpawner::AllSpawners, me,
                                      [&](const QuestEnemySpawner& q) { return Contains(key, q.TargetID); });
@@ -516,7 +516,8 @@ void OyuncuGorevKontrol::UpdateDynamicNewQuestObjectiveTarget(const QuestDefinit
         for (size_t n = YeniToplanabilirItem::AllItems.size(); n-- > 0;) {
             YeniToplanabilirItem* it = YeniToplanabilirItem::AllItems[n].Get();
             if (!it || !it->isActiveAndEnabled() || it->IsCollected()) continue;
-            const bool idMatch = !it->ItemID.empty() && (it->ItemID == obj.TargetID || Contains(obj.TargetID, it->ItemID));
+            const bool idMatch =
+                !it->ItemID.empty() && (it->ItemID == obj.TargetID || Contains(obj.TargetID, it->ItemID));
             if (idMatch || Contains(it->gameObject()->name, obj.TargetID)) consider(it->gameObject());
         }
         if (!found)
@@ -535,8 +536,9 @@ void OyuncuGorevKontrol::UpdateDynamicNewQuestObjectiveTarget(const QuestDefinit
     }
     if (obj.Type == ObjectiveType::KillEnemy && !found) {
         for (const auto& r : DungeonSpawner::AllSpawners)
-            if (const DungeonSpawner* d = r.Get(); d && d->isActiveAndEnabled() &&
-                                                   (d->mobTipi == obj.TargetID || Contains(d->prefabToSpawn.path, obj.TargetID)))
+            if (const DungeonSpawner* d = r.Get();
+                d && d->isActiveAndEnabled() &&
+                (d->mobTipi == obj.TargetID || Contains(d->prefabToSpawn.path, obj.TargetID)))
                 spawnerFallback = d->transform().position();
         if (!spawnerFallback)
             for (const auto& r : QuestEnemySpawner::AllSpawners)

@@ -91,12 +91,18 @@ void QuestEnemySpawner::SpawnEnemies() {
 
 int QuestEnemySpawner::DropChanceForRarity(int rarity) {
     switch (rarity) {
-        case 0: return 10;
-        case 1: return 25;
-        case 2: return 50;
-        case 3: return 85;
-        case 4: return 100;
-        default: return 50;
+        case 0:
+            return 10;
+        case 1:
+            return 25;
+        case 2:
+            return 50;
+        case 3:
+            return 85;
+        case 4:
+            return 100;
+        default:
+            return 50;
     }
 }
 
@@ -113,7 +119,8 @@ void QuestEnemySpawner::DusmanOzellikleriniAyarla(engine::Object* enemy) {
         } else if (GameManager* hub = GameManager::Instance.Get(); hub && hub->lootManager) {
             const std::vector<ItemInfoPtr>& table = hub->lootManager->items;
             for (int draw = 0; !table.empty() && draw < 50 && candidates.size() < 3; ++draw) {
-                const ItemInfoPtr& item = table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
+                const ItemInfoPtr& item =
+                    table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
                 if (!item || item->itemType == ItemInfo::ItemType::Quest || item->itemType == ItemInfo::ItemType::Coin)
                     continue;
                 if (std::any_of(candidates.begin(), candidates.end(),
@@ -133,7 +140,8 @@ void QuestEnemySpawner::DusmanOzellikleriniAyarla(engine::Object* enemy) {
             if (dropped) drops.push_back({c.itemInfo, 100});
         }
         if (drops.empty() && !candidates.empty()) {
-            const auto& pick = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+            const auto& pick =
+                candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
             drops.push_back({pick.itemInfo, 100});
             log += fmt::format("; none fell, {} is given", pick.itemInfo ? pick.itemInfo->itemName : "?");
         }

@@ -13,11 +13,15 @@
 #include "game/shell/YaziyiAsagiKaydir.h"
 
 ENGINE_REGISTER(ToplanabilirAltin) {
-    t.Field("AltinKazandinText", &ToplanabilirAltin::AltinKazandinText).Field("altinDegeri", &ToplanabilirAltin::altinDegeri);
+    t.Field("AltinKazandinText", &ToplanabilirAltin::AltinKazandinText)
+        .Field("altinDegeri", &ToplanabilirAltin::altinDegeri);
 }
 
 int ToplanabilirAltin::Payout(int value, float bonus) {
-    const int base = engine::Random::Range(value - 10, value + 11);
+    return WithBonus(engine::Random::Range(value - 10, value + 11), bonus);
+}
+
+int ToplanabilirAltin::WithBonus(int base, float bonus) {
     if (!(bonus > 0.f)) return base;
     const float raised = (1.f + bonus / 100.f) * static_cast<float>(base);
     return static_cast<int>(std::nearbyint(raised));

@@ -18,6 +18,8 @@ public:
     // The gold one pickup pays: a uniform draw from `altinDegeri` ± 10, raised by the bonus percent
     // in single precision and rounded to the nearest whole number, halves to even.
     static int Payout(int altinDegeri, float goldFindBonus);
+    // A base amount raised by the bonus percent (none for a bonus of 0 or less).
+    static int WithBonus(int base, float goldFindBonus);
     // The drifting amount under the HUD panel at (0, 200, 0), gone after 5 s.
     static void ShowAmount(const engine::Template& text, engine::Object* panel, int amount);
 

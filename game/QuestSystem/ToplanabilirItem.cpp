@@ -47,9 +47,11 @@ void ToplanabilirItem::Update() {
 }
 
 void ToplanabilirItem::OfferButton() {
-    ZamanliToplama::ButonuGoster([self = engine::Ref<ToplanabilirItem>(this)] {
-        if (ToplanabilirItem* item = self.Get()) item->StartGathering(item->currentPlayer.Get());
-    }, ZamanliToplama::GorunenAd(*gameObject()));
+    ZamanliToplama::ButonuGoster(
+        [self = engine::Ref<ToplanabilirItem>(this)] {
+            if (ToplanabilirItem* item = self.Get()) item->StartGathering(item->currentPlayer.Get());
+        },
+        ZamanliToplama::GorunenAd(*gameObject()));
 }
 
 void ToplanabilirItem::OnTriggerEnter(engine::Collider& other) {
@@ -109,8 +111,8 @@ void ToplanabilirItem::CompleteGathering() {
         try {
             counted = CountFor(row) || counted;
         } catch (const std::exception& e) {
-            engine::Log::Error(fmt::format("[ToplanabilirItem] Collect quest {} could not be advanced: {}", row.GorevID,
-                                           e.what()));
+            engine::Log::Error(
+                fmt::format("[ToplanabilirItem] Collect quest {} could not be advanced: {}", row.GorevID, e.what()));
         }
     }
     // Gone at the end of the frame; an object no quest counted waits for its spawner.
@@ -139,11 +141,12 @@ bool ToplanabilirItem::CountFor(const DTOGorev& row) {
     OyuncuGorevKontrol* quests = cachedOyuncuGorevKontrol.Get();
     if (required - count == 1) {
         // The last one needed: the count is written with the completion, in its own transaction.
-        const std::string progress = EntityGorev::MiktarArtirilmisMetin(p2[0], p2[1], p2[2], p2[3], p2[4], p2[5], p2[6]);
+        const std::string progress =
+            EntityGorev::MiktarArtirilmisMetin(p2[0], p2[1], p2[2], p2[3], p2[4], p2[5], p2[6]);
         std::string error;
         if (!OyuncuGorevKontrol::TamamlaGorev(quests, cachedOyuncuUI.Get(), row, progress, &error))
-            engine::Log::Error(fmt::format("[ToplanabilirItem] Collect quest {} could not be completed: {}", row.GorevID,
-                                           error));
+            engine::Log::Error(
+                fmt::format("[ToplanabilirItem] Collect quest {} could not be completed: {}", row.GorevID, error));
         if (GameManager* hub = GameManager::Instance.Get())
             if (CollectablesSpawnerController* controller = hub->collectablesSpawnerController.Get())
                 controller->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();

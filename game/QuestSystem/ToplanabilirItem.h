@@ -25,7 +25,7 @@ class ToplanabilirItem : public engine::Component {
     ENGINE_COMPONENT(ToplanabilirItem)
 public:
     engine::Ref<engine::Object> Oyuncu, tiklamaDenetleyici, GorevGunlukPanelButonu, GamePanel;
-    bool iteminUzerineGidildiMi = false;    // gathered, not yet paid by a questless spawner
+    bool iteminUzerineGidildiMi = false;     // gathered, not yet paid by a questless spawner
     bool iteminUzerineHicGidildiMi = false;  // gathered; no further gathering until reset
     engine::Ref<TiklamaDenetleyici> cachedTiklamaDenetleyici;
     engine::Ref<engine::AudioSource> cachedTiklamaDenetleyiciAudioSource;

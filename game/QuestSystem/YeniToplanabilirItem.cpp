@@ -25,9 +25,11 @@ void YeniToplanabilirItem::OnDisable() {
 }
 
 void YeniToplanabilirItem::OfferButton() {
-    ZamanliToplama::ButonuGoster([self = engine::Ref<YeniToplanabilirItem>(this)] {
-        if (YeniToplanabilirItem* item = self.Get()) item->StartGathering(item->currentPlayer.Get());
-    }, ZamanliToplama::GorunenAd(*gameObject()));
+    ZamanliToplama::ButonuGoster(
+        [self = engine::Ref<YeniToplanabilirItem>(this)] {
+            if (YeniToplanabilirItem* item = self.Get()) item->StartGathering(item->currentPlayer.Get());
+        },
+        ZamanliToplama::GorunenAd(*gameObject()));
 }
 
 void YeniToplanabilirItem::OnTriggerEnter(engine::Collider& other) {

@@ -17,15 +17,22 @@ std::string Localized(const char* key, const char* fallback) {
 }
 }  // namespace
 
+namespace {
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+}  // namespace
+
 std::string ZamanliToplama::GorunenAd(const engine::Object& item) {
+    // Without an entry the localization gives the key back, trimmed.
     std::string text = VyLocalization::Get(item.name);
-    if (text != item.name) return text;
+    if (text != item.name && text != Trimmed(item.name)) return text;
     std::string name = item.name;
     for (size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
-    const size_t first = name.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const size_t last = name.find_last_not_of(" \t\r\n");
-    return name.substr(first, last - first + 1);
+    return Trimmed(name);
 }
 
 bool ZamanliToplama::SavastaMi(engine::Object* player) {
@@ -40,7 +47,8 @@ void ZamanliToplama::SavastaUyar() {
 }
 
 void ZamanliToplama::ButonuGoster(std::function<void()> onPress, const std::string& name) {
-    if (InterfaceRealm* hud = InterfaceRealm::Instance.Get()) hud->ShowInteractButton(std::move(onPress), "keyCollect", name, true);
+    if (InterfaceRealm* hud = InterfaceRealm::Instance.Get())
+        hud->ShowInteractButton(std::move(onPress), "keyCollect", name, true);
 }
 
 void ZamanliToplama::ButonuGizle() {
@@ -48,7 +56,8 @@ void ZamanliToplama::ButonuGizle() {
 }
 
 void ZamanliToplama::IlerlemeyiGoster(const std::string& name) {
-    if (InteractionFeedback* feedback = InteractionFeedback::Instance()) feedback->ShowGatheringProgress(name, kToplamaSuresi);
+    if (InteractionFeedback* feedback = InteractionFeedback::Instance())
+        feedback->ShowGatheringProgress(name, kToplamaSuresi);
 }
 
 void ZamanliToplama::KesildiGoster(const engine::Vector3& itemPosition) {

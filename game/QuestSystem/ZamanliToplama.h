@@ -17,7 +17,7 @@ class Object;
 
 class ZamanliToplama {
 public:
-    static constexpr float kToplamaSuresi = 4.f;  // seconds of game time
+    static constexpr float kToplamaSuresi = 4.f;   // seconds of game time
     static constexpr float kHareketSiniri = 0.1f;  // metres the player may drift
 
     // The localized object name; without an entry, the name less "(Clone)" and trimmed.

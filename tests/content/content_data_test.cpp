@@ -378,6 +378,7 @@ struct SceneFacts {
     std::map<std::string, std::array<double, 3>> objects;  // object name -> world position
     std::set<std::string> reportedTags;                    // what its spawners' enemies report on a kill
     std::vector<Json> questManagers;                       // the NewQuestManager components
+    std::set<std::string> raisedIds;                       // what its triggers, quest items and quest enemies report
 };
 
 void Walk(const Json& object, std::array<double, 3> origin, SceneFacts& facts) {
@@ -396,6 +397,14 @@ void Walk(const Json& object, std::array<double, 3> origin, SceneFacts& facts) {
         if (!tag.empty()) facts.reportedTags.insert(tag);
     }
     if (components.contains("NewQuestManager")) facts.questManagers.push_back(components["NewQuestManager"]);
+    for (const auto& [type, field] :
+         {std::pair{"LocationTrigger", "TargetID"}, std::pair{"QuestItemSpawner", "ItemID"},
+          std::pair{"YeniToplanabilirItem", "ItemID"}, std::pair{"QuestEnemySpawner", "TargetID"}})
+        if (components.contains(type) && components[type].contains(field)) {
+            facts.raisedIds.insert(components[type][field].get<std::string>());
+            if (std::string(type) == "QuestEnemySpawner")
+                facts.reportedTags.insert(components[type][field].get<std::string>());
+        }
     if (object.contains("children"))
         for (const Json& child : object["children"]) Walk(child, origin, facts);
 }
@@ -852,6 +861,45 @@ TEST_P(QuestDatabase, EveryDefeatTagIsReportedByAnEnemyTheRealmSpawns) {
     }
 }
 
+// Every collect row, and every defeat row that asks for a spawner, names a template of the realm's
+// array in the spawner controllers, which makes that quest's gatherables or enemies.
+TEST_P(QuestDatabase, EverySpawnerIndexHasATemplateForItsQuest) {
+    const Json manager = ReadJsonFile(ContentDir() / "templates" / "shell" / "GameManager.json");
+    const Json* controllers = nullptr;
+    for (const Json& child : manager["children"])
+        if (child.value("name", "") == "QuestSpawners") controllers = &child["components"];
+    ASSERT_NE(controllers, nullptr) << "the game manager has no quest spawner controllers";
+    const std::string suffix = GetParam().scene == "Realm2" ? "_2" : "";
+    auto templateOf = [&](const char* controller, const char* array, int64_t index) {
+        const Json& list = (*controllers)[controller][std::string(array) + suffix];
+        if (index < 0 || index >= static_cast<int64_t>(list.size())) return Json();
+        return ReadJsonFile(ContentDir() / "templates" /
+                            (list[static_cast<size_t>(index)].get<std::string>().substr(1) + ".json"));
+    };
+    for (const auto& row : rows_) {
+        const auto p1 = Split(row.p1), p2 = Split(row.p2);
+        int64_t index = -1;
+        if (row.type == "collect" && ParseInt(p1[0], index)) {
+            const Json t = templateOf("CollectablesSpawnerController", "CollectablesSpawners", index);
+            ASSERT_TRUE(t.is_object()) << row.Describe() << ": no collect spawner " << index;
+            const Json& spawner = t["components"]["CollectablesSpawner"];
+            EXPECT_EQ(spawner.value("aitOlduguGorevID", 0), row.id) << row.Describe();
+            const Json item =
+                ReadJsonFile(ContentDir() / "templates" / (spawner.value("toplanabilirItem", "@").substr(1) + ".json"));
+            EXPECT_EQ(item.value("tag", ""), p1[1])
+                << row.Describe() << ": its gatherables are not \"" << p1[1] << "\"";
+            EXPECT_GE(spawner["SpawnerKonumu"].size(), static_cast<size_t>(std::stoi(p2[0]))) << row.Describe();
+        } else if (row.type == "defeat" && p2.size() >= 7 && p2[5] == "1" && ParseInt(p2[6], index)) {
+            const Json t = templateOf("DefeatableSpawnerController", "DefeatableSpawners", index);
+            ASSERT_TRUE(t.is_object()) << row.Describe() << ": no defeat spawner " << index;
+            const Json& spawner = t["components"]["Spawner"];
+            EXPECT_EQ(spawner.value("mobTipi", ""), row.p1) << row.Describe() << ": its enemies report another tag";
+            EXPECT_EQ(spawner.value("aitOlduguGorevID", 0), row.id) << row.Describe();
+            EXPECT_TRUE(spawner.value("goreveHasSpawnerMi", false)) << row.Describe();
+        }
+    }
+}
+
 TEST_P(QuestDatabase, TheDefaultsAssetListsEveryShippedRow) {
     const Json defaults = ReadJsonFile(AssetsDir() / "Resources" / "QuestDBDefaults.json");
     ASSERT_TRUE(defaults.is_object()) << "QuestDBDefaults was not built (target quest_databases)";
@@ -905,6 +953,10 @@ TEST(NewerQuests, EveryDefinitionOfARealmCanBeTakenProgressedAndHandedIn) {
                         << id << ": nothing in " << realm << " reports \"" << o.value("TargetID", "") << "\"";
                 }
                 EXPECT_FALSE(o.value("TargetID", "").empty());
+                // Something of the realm raises the objective's id.
+                EXPECT_TRUE(scene.raisedIds.count(o.value("TargetID", "")) ||
+                            (type == "KillEnemy" && scene.reportedTags.count(o.value("TargetID", ""))))
+                    << id << ": nothing in " << realm << " raises \"" << o.value("TargetID", "") << "\"";
                 EXPECT_GE(o.value("RequiredAmount", 0), 1);
                 EXPECT_EQ(o.value("TargetScene", ""), realm);
                 keys.insert(o.value("Description", ""));
