@@ -604,8 +604,30 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
             continue;
         }
         if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            auto* pr = o->GetComponent<ParticleSystemRenderer>();
+            if (pr && !pr->enabled()) continue;
+            if (ps->particleCount() > 0) {
+                // Written particles: camera-facing squares where the code put them, the farthest first
+                // when the renderer sorts by distance.
+                static std::vector<std::pair<float, const Particle*>> order;
+                order.clear();
+                const bool world = ps->main.simulationSpace == ParticleSystemSimulationSpace::World;
+                const Matrix4x4 toWorld = world ? Matrix4x4(1.f) : o->transform().localToWorldMatrix();
+                for (const Particle& q : ps->particles())
+                    order.emplace_back(Vec3::SqrMagnitude(Vector3(toWorld * Vector4(q.position, 1.f)) - view.position),
+                                       &q);
+                if (pr && pr->sortMode == ParticleSystemSortMode::Distance)
+                    std::sort(order.begin(), order.end(),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+                for (const auto& [d, q] : order) {
+                    const Vector3 at = Vector3(toWorld * Vector4(q->position, 1.f));
+                    const float half = std::max(q->startSize, 0.01f) * 0.5f;
+                    const Vector3 rx = view.right * half, ry = view.up * half;
+                    painter.Quad(at - rx - ry, at - rx + ry, at + rx + ry, at + rx - ry, spot, q->startColor);
+                }
+                continue;
+            }
             if (ps->isStopped()) continue;
-            if (auto* pr = o->GetComponent<ParticleSystemRenderer>(); pr && !pr->enabled()) continue;
             // Not simulated: a steady cloud of sprites that rise from the system while it lives.
             const ParticleMainModule& m = ps->main;
             float life = std::max(m.startLifetime.Max(), 0.05f);

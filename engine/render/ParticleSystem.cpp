@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -58,7 +59,7 @@ void to_json(Json& j, const MinMaxCurve& c) {
 void from_json(const Json& j, ParticleMainModule& m) {
     Keys(j,
          {"duration", "loop", "prewarm", "startDelay", "startLifetime", "startSpeed", "startSize", "startColor",
-          "simulationSpeed", "playOnAwake", "useUnscaledTime", "maxParticles"},
+          "simulationSpeed", "playOnAwake", "useUnscaledTime", "maxParticles", "simulationSpace", "cullingMode"},
          "main");
     ParticleMainModule out;
     Get(j, "duration", out.duration);
@@ -77,23 +78,41 @@ void from_json(const Json& j, ParticleMainModule& m) {
         FieldCodec<Vector4>::Read(j["startColor"], out.startColor, ctx);
         if (!ctx.ok()) throw std::runtime_error("startColor: " + ctx.errors()[0]);
     }
+    for (const char* k : {"simulationSpace", "cullingMode"})
+        if (j.contains(k) && !j[k].is_string()) throw std::runtime_error(std::string("\"") + k + "\" must be a name");
+    if (j.contains("simulationSpace")) {
+        const std::string v = j["simulationSpace"].get<std::string>();
+        if (v != "Local" && v != "World") throw std::runtime_error("\"simulationSpace\" is Local or World");
+        out.simulationSpace =
+            v == "World" ? ParticleSystemSimulationSpace::World : ParticleSystemSimulationSpace::Local;
+    }
+    if (j.contains("cullingMode")) {
+        const std::string v = j["cullingMode"].get<std::string>();
+        if (v != "Automatic" && v != "AlwaysSimulate")
+            throw std::runtime_error("\"cullingMode\" is Automatic or AlwaysSimulate");
+        out.cullingMode =
+            v == "AlwaysSimulate" ? ParticleSystemCullingMode::AlwaysSimulate : ParticleSystemCullingMode::Automatic;
+    }
     if (!(out.duration > 0.f)) throw std::runtime_error("\"duration\" must be above 0");
     if (out.startLifetime.Max() < 0.f) throw std::runtime_error("\"startLifetime\" must not be negative");
     m = out;
 }
 void to_json(Json& j, const ParticleMainModule& m) {
-    j = Json{{"duration", m.duration},
-             {"loop", m.loop},
-             {"prewarm", m.prewarm},
-             {"startDelay", Json(m.startDelay)},
-             {"startLifetime", Json(m.startLifetime)},
-             {"startSpeed", Json(m.startSpeed)},
-             {"startSize", Json(m.startSize)},
-             {"startColor", FieldCodec<Vector4>::Write(m.startColor)},
-             {"simulationSpeed", m.simulationSpeed},
-             {"playOnAwake", m.playOnAwake},
-             {"useUnscaledTime", m.useUnscaledTime},
-             {"maxParticles", m.maxParticles}};
+    j = Json{
+        {"duration", m.duration},
+        {"loop", m.loop},
+        {"prewarm", m.prewarm},
+        {"startDelay", Json(m.startDelay)},
+        {"startLifetime", Json(m.startLifetime)},
+        {"startSpeed", Json(m.startSpeed)},
+        {"startSize", Json(m.startSize)},
+        {"startColor", FieldCodec<Vector4>::Write(m.startColor)},
+        {"simulationSpeed", m.simulationSpeed},
+        {"playOnAwake", m.playOnAwake},
+        {"useUnscaledTime", m.useUnscaledTime},
+        {"maxParticles", m.maxParticles},
+        {"simulationSpace", m.simulationSpace == ParticleSystemSimulationSpace::World ? "World" : "Local"},
+        {"cullingMode", m.cullingMode == ParticleSystemCullingMode::AlwaysSimulate ? "AlwaysSimulate" : "Automatic"}};
 }
 
 void from_json(const Json& j, ParticleEmissionModule& m) {
@@ -178,7 +197,21 @@ void ParticleSystem::Pause(bool withChildren) {
     });
 }
 void ParticleSystem::Clear(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& p) { p.live_ = false; });
+    ForEach(withChildren, [](ParticleSystem& p) {
+        p.live_ = false;
+        p.written_.clear();
+    });
+}
+
+void ParticleSystem::SetParticles(const Particle* particles, int count) {
+    const int n = particles ? std::clamp(count, 0, std::max(main.maxParticles, 0)) : 0;
+    written_.assign(particles, particles + n);
+}
+
+int ParticleSystem::GetParticles(Particle* out, int capacity) const {
+    const int n = out ? std::min(capacity, particleCount()) : 0;
+    std::copy(written_.begin(), written_.begin() + std::max(n, 0), out);
+    return std::max(n, 0);
 }
 bool ParticleSystem::IsAlive(bool withChildren) {
     bool alive = false;
@@ -192,6 +225,14 @@ void ParticleSystem::Advance(float dt) {
     float d = dt * main.simulationSpeed;
     if (!(d > 0.f) || !std::isfinite(d)) return;
     clock_ += d;
+    // Written particles drift by their velocity and go at the end of their lifetime.
+    if (!written_.empty()) {
+        for (Particle& p : written_) {
+            p.position += p.velocity * d;
+            p.remainingLifetime -= d;
+        }
+        std::erase_if(written_, [](const Particle& p) { return !(p.remainingLifetime > 0.f); });
+    }
     if (!playing_) {  // stopped: what was emitted dies off by itself
         DeliverCollisions();
         return;
@@ -280,6 +321,7 @@ void ParticleSystem::OnEnable() {
 }
 void ParticleSystem::OnDisable() {
     StopOne(ParticleSystemStopBehavior::StopEmittingAndClear);
+    written_.clear();
     RenderSystem::Get().Remove(this);
 }
 void ParticleSystem::OnDestroy() { RenderSystem::Get().Remove(this); }

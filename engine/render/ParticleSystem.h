@@ -1,18 +1,21 @@
 #pragma once
 // Particle systems as timers: no particle is simulated, but a system knows when it emits and how
-// long what it emitted lives, so game code can wait for an effect to finish. A system emits from
+// long what it emitted lives, so game code can wait for an effect to finish. Particles written by
+// code (SetParticles) are kept as given, age by their remaining lifetime and are what the desktop
+// front end draws, as camera-facing points. A system emits from
 // Play (after its start delay) for `duration` seconds, again and again when looping; what it
 // emitted lives up to the longest start lifetime after emission stops. Advances after LateUpdate
 // in scaled time (main.useUnscaledTime: real time), times simulationSpeed. Authored:
 //   "ParticleSystem": {"main": {"duration": 1, "loop": false, "startLifetime": [0.5, 1.5],
 //                               "startDelay": 0, "playOnAwake": true, "simulationSpeed": 1},
 //                      "emission": {"enabled": true, "rateOverTime": 10}}
-#include "engine/content/Register.h"
 #include <vector>
 
+#include "engine/content/Register.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -30,6 +33,21 @@ struct MinMaxCurve {
     float Max() const { return std::max(constantMin, constantMax); }
 };
 
+// Where written particles live: in the world, or relative to the system's object.
+enum class ParticleSystemSimulationSpace { Local, World };
+// Whether a system advances while nothing sees it (nothing here is culled; kept for authoring).
+enum class ParticleSystemCullingMode { Automatic, AlwaysSimulate };
+
+// One particle as code writes and reads it.
+struct Particle {
+    Vector3 position{0.f};
+    Vector3 velocity{0.f};
+    Color startColor = Colors::white;
+    float startSize = 1.f;
+    float remainingLifetime = 0.f;
+    float startLifetime = 0.f;
+};
+
 struct ParticleMainModule {
     float duration = 5.f;
     bool loop = true;
@@ -43,6 +61,8 @@ struct ParticleMainModule {
     bool playOnAwake = true;
     bool useUnscaledTime = false;
     int maxParticles = 1000;
+    ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+    ParticleSystemCullingMode cullingMode = ParticleSystemCullingMode::Automatic;
 };
 
 struct ParticleEmissionModule {
@@ -86,6 +106,15 @@ public:
     // Emitting, or something emitted still lives.
     bool IsAlive(bool withChildren = true);
 
+    // Replaces the written particles with the first `count` of `particles` (at most maxParticles;
+    // none for null or a count of 0). They move by their velocity and go when their remaining
+    // lifetime runs out.
+    void SetParticles(const Particle* particles, int count);
+    // Copies up to `capacity` written particles into `out`; the number copied.
+    int GetParticles(Particle* out, int capacity) const;
+    int particleCount() const { return static_cast<int>(written_.size()); }
+    const std::vector<Particle>& particles() const { return written_; }
+
     bool isPlaying() const { return playing_ && !paused_; }
     bool isEmitting() const { return playing_ && !paused_ && emitting_; }
     bool isPaused() const { return paused_; }
@@ -125,6 +154,7 @@ private:
     std::vector<PendingHit> pending_;
     std::vector<ParticleCollisionEvent> reporting_;
     uint64_t reportingKey_ = 0;
+    std::vector<Particle> written_;
 };
 
 // The longest a fresh play of the object's effects can last: duration + longest start lifetime,
@@ -145,3 +175,5 @@ void to_json(Json& j, const ParticleCollisionModule& m);
 }  // namespace engine
 
 ENGINE_ENUM_NAMES(engine::ParticleSystemStopBehavior, "StopEmittingAndClear", "StopEmitting");
+ENGINE_ENUM_NAMES(engine::ParticleSystemSimulationSpace, "Local", "World");
+ENGINE_ENUM_NAMES(engine::ParticleSystemCullingMode, "Automatic", "AlwaysSimulate");

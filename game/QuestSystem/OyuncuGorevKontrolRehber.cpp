@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/ColorHsv.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Stores.h"
@@ -89,42 +90,6 @@ std::optional<Vector3> NearestOf(const std::vector<engine::Ref<T>>& list, const 
 }
 
 bool Living(const HasarVer* h) { return h && h->isActiveAndEnabled() && h->Can > 0.f && !h->olduMu; }
-
-void RgbToHsv(const engine::Color& c, float& h, float& s, float& v) {
-    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b}), d = mx - mn;
-    v = mx;
-    s = mx > 0.f ? d / mx : 0.f;
-    if (d <= 0.f) {
-        h = 0.f;
-        return;
-    }
-    if (mx == c.r)
-        h = std::fmod((c.g - c.b) / d, 6.f);
-    else if (mx == c.g)
-        h = (c.b - c.r) / d + 2.f;
-    else
-        h = (c.r - c.g) / d + 4.f;
-    h /= 6.f;
-    if (h < 0.f) h += 1.f;
-}
-
-engine::Color HsvToRgb(float h, float s, float v, float a) {
-    const float c = v * s, hp = h * 6.f, x = c * (1.f - std::fabs(std::fmod(hp, 2.f) - 1.f)), m = v - c;
-    float r = 0, g = 0, b = 0;
-    if (hp < 1)
-        r = c, g = x;
-    else if (hp < 2)
-        r = x, g = c;
-    else if (hp < 3)
-        g = c, b = x;
-    else if (hp < 4)
-        g = x, b = c;
-    else if (hp < 5)
-        r = x, b = c;
-    else
-        r = c, b = x;
-    return {r + m, g + m, b + m, a};
-}
 
 }  // namespace
 
@@ -684,12 +649,11 @@ engine::Routine OyuncuGorevKontrol::QuestIndicatorParlamasiRoutine() {
     image->SetEnabled(true);
     const engine::Color own = image->color;
     float h = 0.f, s = 0.f, v = 0.f;
-    RgbToHsv(own, h, s, v);
+    engine::Colors::RGBToHSV(own, h, s, v);
     engine::Ref<engine::Image> target(image);
     indicatorBlinkTween = engine::Tweens::Virtual(1.f, 0.3f, 0.4f,
                                                   [target, h, v, a = own.a](float sat) {
-                                                      if (engine::Image* img = target.Get())
-                                                          img->color = HsvToRgb(h, sat, v, a);
+        if (engine::Image* img = target.Get()) img->color = engine::Colors::HSVToRGB(h, sat, v, a);
                                                   })
                               .SetLoops(-1, engine::LoopType::Yoyo)
                               .SetUpdate(true)

@@ -19,6 +19,7 @@
 #include "game/QuestSystem/CollectablesSpawnerController.h"
 #include "game/QuestSystem/DefeatableSpawnerController.h"
 #include "game/QuestSystem/EntityGorev.h"
+#include "game/QuestSystem/NPC/NPCIndicatorController.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/NewQuestManager.h"
@@ -180,6 +181,8 @@ void GorevVerenManager::Check() {
     // 4. The sign, and the giver's minimap marker follows it.
     const std::string mark = CurrentMark();
     if (engine::TextMesh* sign = SignOf(gameObject(), 0); sign && sign->text != mark) sign->text = mark;
+    // The screen indicator pulses while the giver has a quest to give or take.
+    if (auto* indicator = GetComponent<NPCIndicatorController>()) indicator->SetQuestPulse(mark == "!" || mark == "?");
     // 5. The sign and the name face away from the camera.
     if (d < 150.f)
         if (engine::Object* cam = MainKamera.Get())
