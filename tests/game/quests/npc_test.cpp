@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animation.h"
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/DebugGui.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "game/QuestSystem/NPC/Elder.h"
 #include "game/QuestSystem/NPC/NPC.h"
 #include "game/QuestSystem/NPC/NPCIndicatorUI.h"
 #include "game/QuestSystem/NPC/NpcDolan.h"
 #include "game/QuestSystem/NPC/NpcSpawner.h"
+#include "game/QuestSystem/NPC/TapController.h"
 #include "game/combat/DolanmaBilgileri.h"
+#include "game/player/Player.h"
 #include "game/shell/GameManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -136,6 +145,97 @@ TEST_F(Villagers, TheLabelShowsWithinFiveMetres) {
         player->transform().SetPosition({c.x, 0.f, 0.f});
         Frames(2);
         EXPECT_EQ(label->activeSelf(), c.shown) << c.x;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using engine::Object;
+using engine::Vector3;
+
+// The elder and the tap detector of the developer test scene act only in a developer build.
+class DeveloperAids : public testing_support::TestWorld {
+protected:
+    void TearDown() override {
+        engine::Application::isDebugBuild = false;
+        TestWorld::TearDown();
+    }
+    bool Shows(const std::string& text) {
+        for (const engine::DebugGui::Item& item : engine::DebugGui::Shown())
+            if (item.text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(DeveloperAids, TheElderTalksInADeveloperBuildOnly) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer" : "release");
+        engine::Application::isDebugBuild = developer;
+        Object* p = Object::Create("TestPlayer");
+        auto* player = p->AddComponent<Player>();
+        Object* notice = Object::Create("Quest2Taken", &p->transform());
+        notice->SetActive(false);
+        player->Quest2Taken = notice;
+        player->villager1ToElderQuest = true;
+        Object* e = Object::Create("elder");
+        e->transform().SetPosition({3.f, 0.f, 0.f});
+        auto* elder = e->AddComponent<Elder>();
+        elder->Player = player;
+        elder->Questions = {"Q0", "Q1", "Q2", "Q3"};
+        elder->answerButtons = {"More", "Bring", "Not now", "Bye"};
+        Step();
+        engine::Input::KeyDown(engine::KeyCode::F);
+        Step();
+        engine::Input::KeyUp(engine::KeyCode::F);
+        Step();
+        EXPECT_EQ(elder->displayDialog, developer);
+        EXPECT_EQ(Shows("Q1"), developer);
+        if (developer) {
+            ASSERT_TRUE(engine::DebugGui::PressLabel("More"));
+            Frames(2);
+            EXPECT_TRUE(elder->ikinciFaz);
+            elder->displayDialog = true;
+            Step();
+            ASSERT_TRUE(engine::DebugGui::PressLabel("Bring"));
+            Frames(2);
+            EXPECT_TRUE(player->villager1ToElderQuestP2);
+            EXPECT_FALSE(player->villager1ToElderQuest);
+            EXPECT_TRUE(notice->activeSelf());
+            RunFor(5.1);
+            EXPECT_FALSE(notice->activeSelf());
+        }
+        // Beyond 5 m the dialogue closes.
+        p->transform().SetPosition({20.f, 0.f, 0.f});
+        Step();
+        EXPECT_FALSE(elder->displayDialog);
+        engine::Destroy(p);
+        engine::Destroy(e);
+        Step();
+    }
+}
+
+TEST_F(DeveloperAids, TheTapDetectorListensInADeveloperBuildOnly) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer" : "release");
+        engine::Application::isDebugBuild = developer;
+        Object* cam = Object::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<engine::Camera>();
+        cam->transform().SetPosition({0.f, 0.f, -10.f});
+        Object* herb = Object::Create("SifaliBitki_3");
+        herb->AddComponent<engine::BoxCollider>()->size = Vector3(4.f);
+        auto* taps = Object::Create("Taps")->AddComponent<TapController>();
+        Step();
+        engine::Input::onShortTap(engine::Vector2(static_cast<float>(engine::Screen::width()) / 2.f,
+                                                  static_cast<float>(engine::Screen::height()) / 2.f));
+        EXPECT_EQ(taps->sifaliBitkiyeTiklandiMi[2], developer);
+        EXPECT_FALSE(taps->sifaliBitkiyeTiklandiMi[0]);
+        engine::Destroy(cam);
+        engine::Destroy(herb);
+        engine::Destroy(taps->gameObject());
+        Step();
     }
 }
 
