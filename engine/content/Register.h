@@ -173,29 +173,6 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
-// Lists of flags: std::vector<bool> hands out proxies, not references, so it reads element by element.
-template <>
-struct FieldCodec<std::vector<bool>> {
-    static void Read(const Json& j, std::vector<bool>& v, LoadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.Error("expected a list");
-            return;
-        }
-        std::vector<bool> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            bool b = false;
-            FieldCodec<bool>::Read(j[i], b, ctx);
-            out[i] = b;
-        }
-        v = std::move(out);
-    }
-    static Json Write(const std::vector<bool>& v) {
-        Json a = Json::array();
-        for (bool x : v) a.push_back(x);
-        return a;
-    }
-};
-
 // References to objects and components of the scene or template: "/Root/Child" (scene path from a
 // root), "Child/Grandchild" (below the object being built), "." (that object itself),
 // ".." (its parent), each optionally followed by "#Type" for a component of that type.

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/content/FlagListCodec.h"
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/FlagListCodec.h"
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
