@@ -147,8 +147,7 @@ bool ToplanabilirItem::CountFor(const DTOGorev& row) {
         if (!OyuncuGorevKontrol::TamamlaGorev(quests, cachedOyuncuUI.Get(), row, progress, &error))
             engine::Log::Error(
                 fmt::format("[ToplanabilirItem] Collect quest {} could not be completed: {}", row.GorevID, error));
-        if (GameManager* hub = GameManager::Instance.Get())
-            if (CollectablesSpawnerController* controller = hub->collectablesSpawnerController.Get())
+        if (CollectablesSpawnerController* controller = CollectablesSpawnerController::Instance.Get())
                 controller->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
         return true;
     }

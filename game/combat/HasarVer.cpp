@@ -470,8 +470,8 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
         }
     }
     // A completed defeat may have opened a collect quest: its spawner's controller reads it now.
-    if (GameManager* hub = GameManager::Instance.Get(); hub && !rows.empty())
-        if (CollectablesSpawnerController* c = hub->collectablesSpawnerController.Get()) try {
+    if (!rows.empty())
+        if (CollectablesSpawnerController* c = CollectablesSpawnerController::Instance.Get()) try {
                 c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
             } catch (const std::exception& e) {
                 engine::Log::Error(std::string("[HasarVer] Collect quests could not be read: ") + e.what());

@@ -25,8 +25,6 @@
 #include "game/Inventory/EquipmentManager.h"
 #include "game/Professions/CraftingManager.h"
 #include "game/Professions/CraftingUI.h"
-#include "game/QuestSystem/CollectablesSpawnerController.h"
-#include "game/QuestSystem/DefeatableSpawnerController.h"
 #include "game/Professions/ProfessionManager.h"
 #include "game/player/KameraCevir.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
@@ -51,8 +49,6 @@ ENGINE_REGISTER(GameManager) {
         .Field("GorevOkuYardimci_2", &GameManager::GorevOkuYardimci_2)
         .Field("GorevOkuKameraYardimci", &GameManager::GorevOkuKameraYardimci)
         .Field("HolyShine", &GameManager::HolyShine)
-        .Field("collectablesSpawnerController", &GameManager::collectablesSpawnerController)
-        .Field("defeatableSpawnerController", &GameManager::defeatableSpawnerController)
         .Field("GorevOkuHakiki", &GameManager::GorevOkuHakiki)
         .Field("KameraCark", &GameManager::KameraCark)
         .Field("OyuncuHareketYardimci", &GameManager::OyuncuHareketYardimci)

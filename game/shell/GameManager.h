@@ -27,10 +27,8 @@ class Text;
 }  // namespace engine
 
 class AdsManager;
-class CollectablesSpawnerController;
 class CraftingManager;
 class CraftingUI;
-class DefeatableSpawnerController;
 class EquipmentManager;
 class Inventory;
 class InterfaceRealm;
@@ -54,8 +52,6 @@ public:
     engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book, set by the book itself
     engine::Ref<EquipmentManager> equipmentManager;  // set by the registry itself at creation
     engine::Ref<StatEkraniKontrol> statEkraniKontrol;
-    engine::Ref<CollectablesSpawnerController> collectablesSpawnerController;
-    engine::Ref<DefeatableSpawnerController> defeatableSpawnerController;
     engine::Ref<engine::Object> GorevOkuYardimci_2;
     engine::Ref<engine::Object> GorevOkuKameraYardimci;
     engine::Ref<engine::Object> HolyShine;

@@ -67,7 +67,6 @@ protected:
         collect = controllers->AddComponent<CollectablesSpawnerController>();
         collect->CollectablesSpawners = {engine::Template{"world/quest/R1_Toplama_0"}};
         rt().EndConstruction();
-        hub->collectablesSpawnerController = collect;
         player = Object::Create("Player");
         player->tag = "Player";
         player->KeepAcrossScenes();
