@@ -1,5 +1,7 @@
 #include "game/QuestSystem/NPC/NpcDolan.h"
 
+#include <functional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animation.h"
@@ -35,6 +37,8 @@ float HorizontalSqr(const engine::Vector3& a, const engine::Vector3& b) {
 }  // namespace
 
 void NpcDolan::Start() {
+    rng_ = engine::Random::Global();
+    rng_.Seed(rng_.NextU64() ^ std::hash<std::string>{}(gameObject()->name) ^ static_cast<uint64_t>(npcIndexi + 1));
     engine::Runtime& rt = engine::Runtime::Get();
     Oyuncu = rt.FindWithTag("Player");
     NPCAnimation = GetComponent<engine::Animation>();
@@ -114,7 +118,7 @@ void NpcDolan::Update() {
             x = HorizontalSqr(transform().position(), yardimciVektor);
             if (x < dolanmaNoktasinaMinimumUzaklikSqr) {
                 dolanmaNoktasiSirasi = (dolanmaNoktasiSirasi + 1) % static_cast<int>(route->dolanmaNoktalari.size());
-                if (engine::Random::Range(0, 4) != 0) idleOynasinMi = true;
+                if (rng_.Range(0, 4) != 0) idleOynasinMi = true;
             }
         }
     }
@@ -171,7 +175,7 @@ void NpcDolan::CheckPlayer(float d2) {
     if (d2 < oyuncuYakinlasmaUzaklikSqr && !selamVersinMi) {
         if (NPCKonusmaTextleri.empty()) return;
         selamVersinMi = true;
-        rastgeleSayi = engine::Random::Range(0, static_cast<int>(NPCKonusmaTextleri.size()));
+        rastgeleSayi = rng_.Range(0, static_cast<int>(NPCKonusmaTextleri.size()));
         if (engine::Object* bubble = NPCCanvas.Get(); bubble && bubble->transform().childCount() > 0) {
             engine::Object* line = bubble->transform().GetChild(0)->gameObject();
             const std::string text = VyLocalization::Get(NPCKonusmaTextleri[static_cast<size_t>(rastgeleSayi)]);

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 class Animation;
@@ -63,6 +64,8 @@ public:
     void Update() override;
 
 private:
+    // Its own draws (idling, the line to say), so villagers never shift the scene's other rolls.
+    engine::Rng rng_;
     void CheckPlayer(float d2);
     void Greet(float dt);
     void EndGreeting(bool cooldown);

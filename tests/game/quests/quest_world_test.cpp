@@ -431,7 +431,7 @@ TEST_F(NewerQuestWorld, TheTriggerItemsAndEnemiesCompleteTheirObjectivesAndTheGa
     for (const auto& r : HasarVer::AllEnemies)
         if (HasarVer* h = r.Get(); h && h->TargetID == "Brute") {
             ++brutes;
-            EXPECT_EQ(h->azamiCan, enemySpawner->mobCani);
+            EXPECT_EQ(h->azamiCan, 150.f);  // the spawner's default; it is gone by now
         }
     EXPECT_EQ(brutes, 3);  // one per point; the random count is not used
 
