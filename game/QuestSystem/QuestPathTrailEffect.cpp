@@ -213,9 +213,13 @@ bool QuestPathTrailEffect::InDisabledArea(const Vector3& g) const {
     if (_isEndlessDungeonScene) return true;
     if (EndlessDungeonManager* endless = EndlessDungeonManager::Instance.Get(); endless && endless->isEndlessRunActive)
         return true;
-    // The room's manager tells when the player is inside; its spawn point is not kept, so the region
-    // of the world where the room stands decides as well.
-    if (PortalKeeperManager* room = PortalKeeperManager::Instance.Get(); room && room->isInPortalRoom) return true;
+    if (PortalKeeperManager* room = PortalKeeperManager::Instance.Get()) {
+        if (room->IsInPortalRoom() || (room->portalKeeperPanel && room->portalKeeperPanel->activeSelf())) return true;
+        if (engine::Object* spawn = room->portalKeeperRoomSpawnPoint.Get();
+            spawn && glm::distance(g, spawn->transform().position()) <= kPortalRoomRadius)
+            return true;
+    }
+    // The region of the world where the room stands, also without its manager.
     return g.x > kPortalRoomRegionX;
 }
 

@@ -71,6 +71,7 @@ public:
 
     static constexpr float kReachedDistance = 2.5f;
     static constexpr float kPortalRoomRegionX = 2500.f;
+    static constexpr float kPortalRoomRadius = 45.f;
 
     // The ground layers: "Zemin", "Environment" and "Default", else "Zemin" and "Default", else every
     // layer; never the player's layer "Oyuncu".
