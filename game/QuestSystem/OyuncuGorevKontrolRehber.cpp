@@ -9,7 +9,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/render/ColorHsv.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -721,17 +720,7 @@ engine::Routine OyuncuGorevKontrol::GorevVereneDon() {
             hub->TeleportPlayerToPosition(arrival, transform().rotation());
         else
             transform().SetPosition(arrival);
-        if (OyuncuMekanikleriUI* actions = oyuncuMekanikleriUI.Get())
-            for (auto& slot : actions->yoldaslar) {
-                Yoldas* y = slot.Get();
-                if (!y || !y->oyuncuylaBirlikteMi) continue;
-                Vector3 offset = Yoldas::SlotOffset(y->yoldasID);
-                if (offset == Vector3(0.f)) continue;
-                auto* agent = y->GetComponent<engine::NavMeshAgent>();
-                if (agent) agent->SetEnabled(false);
-                y->transform().SetPosition(arrival + offset);
-                if (agent) agent->SetEnabled(true);
-            }
+        if (OyuncuMekanikleriUI* actions = oyuncuMekanikleriUI.Get()) Yoldas::BringTravellersTo(*actions, arrival);
     }
     if (InterfaceRealm* hud = InterfaceRealm::Instance.Get())
         if (engine::Image* fade = hud->EkranKararmasiGorevVereneDon.Get()) {

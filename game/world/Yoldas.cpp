@@ -116,6 +116,19 @@ void Yoldas::MoveTo(const Vector3& position) {
     if (wasOn) agent->SetEnabled(true);
 }
 
+void Yoldas::BringTravellersTo(OyuncuMekanikleriUI& actions, const Vector3& arrival) {
+    for (auto& slot : actions.yoldaslar) {
+        Yoldas* y = slot.Get();
+        if (!y || !y->oyuncuylaBirlikteMi) continue;
+        const Vector3 offset = SlotOffset(y->yoldasID);
+        if (offset == Vector3(0.f)) continue;
+        auto* agent = y->GetComponent<engine::NavMeshAgent>();
+        if (agent) agent->SetEnabled(false);
+        y->transform().SetPosition(arrival + offset);
+        if (agent) agent->SetEnabled(true);
+    }
+}
+
 void Yoldas::RegisterAttacker(engine::Object* enemy) {
     if (!enemy) return;
     std::erase_if(attackers_, [](const engine::Ref<engine::Object>& r) { return !r; });

@@ -90,6 +90,10 @@ public:
     static engine::Vector3 SlotOffset(int id);
     // Moves the companion with its navigation agent switched off for the move.
     void MoveTo(const engine::Vector3& position);
+    // After the player was moved to `arrival`: every companion in the player's slots that travels
+    // with him is set down at its place beside him (agent off for the move, then on); companions
+    // with an id outside 1..5 stay where they are.
+    static void BringTravellersTo(OyuncuMekanikleriUI& actions, const engine::Vector3& arrival);
 
     // Null and duplicates are ignored.
     void RegisterAttacker(engine::Object* enemy);
