@@ -28,6 +28,7 @@
 #include "game/Tutorial/TutorialManager.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
+#include "game/progression/AchievementsManager.h"
 #include "game/progression/BuyuluMarketKontrol.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/FeedbackManager.h"
@@ -205,6 +206,7 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("BtnOpenCloudAuth_OnClick", &InterfaceRealm::BtnOpenCloudAuth_OnClick)
         .Method("BtnGoToDungeon_OnClick", &InterfaceRealm::BtnGoToDungeon_OnClick)
         .Method("BtnGoToRealm1_OnClick", &InterfaceRealm::BtnGoToRealm1_OnClick)
+        .Method("BtnCloseAchievementPanel", &InterfaceRealm::BtnCloseAchievementPanel)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -456,6 +458,33 @@ void InterfaceRealm::BtnCloseSkillPanel() {
 void InterfaceRealm::BtnCloseStatPanel() {
     engine::Object* holder = StatEkraniKontrol.Get();
     if (auto* stats = holder ? holder->GetComponent<::StatEkraniKontrol>() : nullptr) stats->GecisYapStatPanelden();
+    CloseMenuCommon();
+}
+
+void InterfaceRealm::BtnCloseAchievementPanel() {
+    if (AchievementsManager* achievements = AchievementsManager::Find()) {
+        if (achievements->achiPaneliAcikMi) {
+            const int page = achievements->acikOlanAchiPanelIndexi;
+            engine::Object* tab = AchievementPanel.Get();
+            if (tab && page >= 0 && page < tab->transform().childCount()) {
+                engine::Object* open = tab->transform().GetChild(page)->gameObject();
+                open->transform().SetLocalPosition({0.f, 4000.f, 0.f});
+                open->SetActive(false);
+            } else {
+                engine::Log::Warning("AchievementPanel close attempt with invalid index: " + std::to_string(page));
+            }
+        }
+        achievements->achiPaneliAcikMi = false;
+        achievements->achiAciklamaAktifMi = false;
+        achievements->acikOlanAchiPanelIndexi = 0;
+        if (engine::Text* d = achievements->AchiAciklama.Get())
+            if (engine::Transform* box = d->transform().parent()) box->gameObject()->SetActive(false);
+        if (engine::Text* gold = achievements->ToplamAltinText.Get()) gold->gameObject()->SetActive(false);
+    }
+    if (engine::Object* tab = AchievementPanel.Get()) {
+        tab->transform().SetLocalPosition({0.f, 4000.f, 0.f});
+        tab->SetActive(false);
+    }
     CloseMenuCommon();
 }
 

@@ -189,6 +189,7 @@ public:
     static constexpr engine::Vector3 kDayNightOn{-47.f, -39.f, 0.f};
     // Off stands 0.2 further right after a press than when placed from the stored setting.
     static constexpr engine::Vector3 kDayNightOffStored{48.4f, -39.f, 0.f}, kDayNightOffPressed{48.6f, -39.f, 0.f};
+    void BtnCloseAchievementPanel();
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();
