@@ -1,5 +1,7 @@
 #include "engine/core/Clock.h"
 
+#include <cctype>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -37,9 +39,21 @@ int64_t UnixDays(const DateTime& t) {
 }
 }  // namespace
 
-int DateTime::Year() const { int y, m, d; CivilFromDays(UnixDays(*this), y, m, d); return y; }
-int DateTime::Month() const { int y, m, d; CivilFromDays(UnixDays(*this), y, m, d); return m; }
-int DateTime::Day() const { int y, m, d; CivilFromDays(UnixDays(*this), y, m, d); return d; }
+int DateTime::Year() const {
+    int y, m, d;
+    CivilFromDays(UnixDays(*this), y, m, d);
+    return y;
+}
+int DateTime::Month() const {
+    int y, m, d;
+    CivilFromDays(UnixDays(*this), y, m, d);
+    return m;
+}
+int DateTime::Day() const {
+    int y, m, d;
+    CivilFromDays(UnixDays(*this), y, m, d);
+    return d;
+}
 
 std::string DateTime::ToString() const {
     char buf[32];
@@ -49,7 +63,8 @@ std::string DateTime::ToString() const {
 
 std::string DateTime::ToIso8601() const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", Year(), Month(), Day(), Hour(), Minute(), Second());
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", Year(), Month(), Day(), Hour(), Minute(),
+                  Second());
     return buf;
 }
 
@@ -61,6 +76,53 @@ bool DateTime::TryParse(const std::string& text, DateTime& out) {
         return false;
     int64_t days = DaysFromCivil(y, mo, d);
     out.ticks = UnixEpochTicks + (days * 86400 + h * 3600 + mi * 60 + s) * TicksPerSecond;
+    return true;
+}
+
+std::string DateTime::ToLocalRoundTrip(int64_t offsetSeconds) const {
+    const int64_t fraction = ((ticks % TicksPerSecond) + TicksPerSecond) % TicksPerSecond;
+    const int64_t minutes = (offsetSeconds < 0 ? -offsetSeconds : offsetSeconds) / 60;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02lld:%02lld", Year(), Month(), Day(),
+                  Hour(), Minute(), Second(), static_cast<long long>(fraction), offsetSeconds < 0 ? '-' : '+',
+                  static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
+    return buf;
+}
+
+bool DateTime::TryParseAsLocal(const std::string& text, DateTime& out) {
+    DateTime at;
+    if (!TryParse(text, at)) return false;
+    // After the seconds: an optional fraction, then "Z", "+hh:mm" or "-hh:mm" (or nothing).
+    size_t i = text.find(':');
+    if (i != std::string::npos) i = text.find(':', i + 1);
+    size_t end = i == std::string::npos ? text.size() : i + 3;
+    int64_t fraction = 0, scale = TicksPerSecond;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+            if (scale > 1) {
+                scale /= 10;
+                fraction += (text[end] - '0') * scale;
+            }
+            ++end;
+        }
+    }
+    at.ticks += fraction;
+    const std::string zone = end < text.size() ? text.substr(end) : std::string();
+    if (zone.empty()) {
+        out = at;
+        return true;
+    }
+    int64_t offset = 0;
+    if (zone != "Z") {
+        int hh = 0, mm = 0;
+        char sign = 0;
+        if (std::sscanf(zone.c_str(), "%c%d:%d", &sign, &hh, &mm) < 2 || (sign != '+' && sign != '-') || hh > 14 ||
+            mm < 0 || mm > 59)
+            return false;
+        offset = (sign == '-' ? -1 : 1) * (hh * 3600 + mm * 60);
+    }
+    out = at.AddSeconds(static_cast<double>(Clock::LocalOffsetSeconds() - offset));
     return true;
 }
 

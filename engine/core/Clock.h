@@ -34,6 +34,13 @@ struct DateTime {
     std::string ToString() const;
     std::string ToIso8601() const;
     static bool TryParse(const std::string& text, DateTime& out);
+    // A local time with its offset from UTC, "yyyy-MM-ddTHH:mm:ss.fffffff+hh:mm" (seven fraction
+    // digits, the offset as +hh:mm or -hh:mm).
+    std::string ToLocalRoundTrip(int64_t offsetSeconds) const;
+    // Reads a date and time leniently (any form TryParse reads, fractions and an offset or "Z"
+    // optional) and gives it as local time of the current zone (Clock::LocalOffsetSeconds); a
+    // text without an offset is taken as local already.
+    static bool TryParseAsLocal(const std::string& text, DateTime& out);
     auto operator<=>(const DateTime&) const = default;
 };
 

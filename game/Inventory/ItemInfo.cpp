@@ -213,7 +213,7 @@ DefinitionCache& IndexedCache() {
         cache.indexed = true;
         // Folder order decides between two assets of one name; only direct children count, so
         // the name alone picks the file.
-        for (const char* folder : {"Items/", "ItemInfos/", "ScriptableObjects/", ""}) {
+        for (const char* folder : {"Items/", "Chests/", "ItemInfos/", "ScriptableObjects/", ""}) {
             const std::string prefix = folder;
             for (const std::string& p : engine::Resources::List(folder)) {
                 const std::string rest = p.substr(prefix.size());

@@ -146,7 +146,7 @@ struct ItemInfo {
     // The definition at a resource path ("Items/IronSword"), read once; none (logged) when the
     // path holds no item definition.
     static ItemInfoPtr Load(const std::string& path);
-    // The definition whose asset name is `assetName`, from the resource folders "Items/",
+    // The definition whose asset name is `assetName`, from the resource folders "Items/", "Chests/",
     // "ItemInfos/", "ScriptableObjects/" and the resource root, in that order; none when no
     // definition has that name. Names with a folder separator never resolve.
     static ItemInfoPtr FindByAssetName(const std::string& assetName);
