@@ -1,5 +1,5 @@
 // The "quests" section of --dump: what the quest journal and the givers would tell the player, read
-// from the realm's quest table and from the newer quest manager.
+// from the realm's quest table and from the newer quest manager, and where the guidance points him.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -7,14 +7,37 @@
 #include <fmt/format.h>
 
 #include "engine/core/Diagnostics.h"
+#include "engine/core/Object.h"
 #include "game/QuestSystem/EntityGorev.h"
+#include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/NewQuestManager.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
+#include "game/world/MapMarker2.h"
 
 namespace ashgrove {
 namespace {
 
+// The object the guidance leads to and the beacon over the target (parked below -500 m: none).
+void DumpGuidance(std::ostream& out) {
+    const GameManager* hub = GameManager::Instance.Get();
+    const engine::Object* player = hub ? hub->oyuncu.Get() : nullptr;
+    const OyuncuGorevKontrol* quests = player ? player->GetComponent<OyuncuGorevKontrol>() : nullptr;
+    if (!quests) return;
+    const engine::Object* target = quests->DynamicTargetTransform.Get();
+    out << "quest target: " << (target ? target->name : std::string("none"));
+    const engine::Object* beacon = hub->HolyShine.Get();
+    if (beacon && beacon->transform().position().y > -500.f) {
+        const engine::Vector3 b = beacon->transform().position();
+        const MapMarker2* marker = quests->holyShineMapMarker2.Get();
+        out << fmt::format(", beacon at ({:.1f}, {:.1f}, {:.1f}){}", b.x, b.y, b.z,
+                           marker && !marker->markerGizlensinMi ? " on the minimap" : "");
+    }
+    out << "\n";
+}
+
 void DumpQuests(std::ostream& out) {
+    DumpGuidance(out);
     if (VeritabaniOnyukleyici::isDatabaseReady) {
         try {
             for (const DTOGorev& row : EntityGorev::OkuTumGorevler()) {

@@ -19,6 +19,7 @@
 #include "game/player/KameraCevir.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/world/HaritaKontrol.h"
 
 namespace {
 
@@ -160,6 +161,10 @@ void DungeonGenerator::DoTeleportPlayerToEntrance() {
 
     if (InterfaceRealm* hud = InterfaceRealm::Instance.Get())
         if (engine::Object* panel = hud->GamePanel.Get()) panel->SetActive(true);
+    if (HaritaKontrol* map = HaritaKontrol::Instance.Get()) {
+        if (engine::Object* dungeonMap = map->dungeonMapObject.Get()) dungeonMap->SetActive(true);
+        if (engine::Object* realmMap = map->realm1MapObject.Get()) realmMap->SetActive(false);
+    }
 }
 
 engine::Routine DungeonGenerator::EnableKameraCevirAfterOneSecond(engine::Ref<KameraCevir> script) {

@@ -31,6 +31,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+class DungeonPortal;
 class GorevGunlukEkraniKontrol;
 class MapMarker2;
 class OyuncuMekanikleriUI;
@@ -117,6 +118,10 @@ public:
     engine::Routine TrackClosestObjective(DTOGorev quest, std::string type);
     void UpdateDynamicNewQuestObjectiveTarget(const QuestDefinition& def, const QuestObjective& obj,
                                               const engine::Vector3& fallbackPos);
+    // The live portal nearest to the player that leads out of a dungeon, or to the given scene
+    // (none when there is no such portal).
+    DungeonPortal* GetClosestExitPortal() const;
+    DungeonPortal* GetPortalToScene(const std::string& targetScene) const;
     void FocusCameraOnObjective(const engine::Vector3& objectivePos);
     engine::Routine YeniGorevOdaklanKamera();
     engine::Routine FocusQuestAtStart();
@@ -162,6 +167,8 @@ private:
     void SetArrow(bool renderer, int childrenFrom, int childrenTo, bool childrenOn);
     void MoveBeacon(const engine::Vector3& p);
     void ClearTarget();
+    // Makes a portal the target: the target point `lift` above it, the beacon 3 m above it.
+    void PointAtPortal(const DungeonPortal& portal, float lift);
     void CompleteMainStory(int realm);
     void StopTracker();
     std::string TrackedNewQuestID() const;

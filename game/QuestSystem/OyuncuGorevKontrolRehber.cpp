@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
+#include "game/Dungeon/DungeonPortal.h"
 #include "game/Dungeon/DungeonSpawner.h"
 #include "game/QuestSystem/CollectablesSpawner.h"
 #include "game/QuestSystem/QuestEnemySpawner.h"
@@ -140,6 +141,14 @@ void OyuncuGorevKontrol::ClearTarget() {
     DynamicTargetTransform = {};
 }
 
+void OyuncuGorevKontrol::PointAtPortal(const DungeonPortal& portal, float lift) {
+    const Vector3 at = portal.transform().position();
+    DynamicTargetTransform = engine::Ref<engine::Object>(portal.gameObject());
+    DynamicQuestTarget = at + Vector3(0.f, lift, 0.f);
+    MoveBeacon(at + Vector3(0.f, 3.f, 0.f));
+    ShowBeaconMarker(true);
+}
+
 void OyuncuGorevKontrol::StopTracker() {
     if (trackClosestCollectableRoutine) StopCoroutine(trackClosestCollectableRoutine);
     trackClosestCollectableRoutine.Reset();
@@ -151,6 +160,38 @@ void OyuncuGorevKontrol::SetHolyShineVisualsActive(bool active) {
     if (!beacon->activeSelf()) beacon->SetActive(true);
     for (auto* r : beacon->GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(active);
     for (auto* l : beacon->GetComponentsInChildren<engine::Light>(true)) l->SetEnabled(active);
+}
+
+// ---------------------------------------------------------------- portals
+
+namespace {
+
+// The nearest portal that passes the test: first among the listed (enabled) portals, then, when
+// none of them passes, among every active portal of the scene. The first found wins a tie.
+template <class Pred>
+DungeonPortal* NearestPortal(const Vector3& from, Pred pass) {
+    DungeonPortal* best = nullptr;
+    float bestScore = std::numeric_limits<float>::infinity();
+    auto consider = [&](DungeonPortal* p) {
+        if (!p || !pass(*p)) return;
+        const Vector3 d = p->transform().position() - from;
+        if (float score = glm::dot(d, d); score < bestScore) bestScore = score, best = p;
+    };
+    for (const engine::Ref<DungeonPortal>& r : DungeonPortal::AllPortals) consider(r.Get());
+    if (!best)
+        for (DungeonPortal* p : engine::Runtime::Get().FindObjectsOfType<DungeonPortal>()) consider(p);
+    return best;
+}
+
+}  // namespace
+
+DungeonPortal* OyuncuGorevKontrol::GetClosestExitPortal() const {
+    return NearestPortal(transform().position(), [](const DungeonPortal& p) { return p.isExit; });
+}
+
+DungeonPortal* OyuncuGorevKontrol::GetPortalToScene(const std::string& targetScene) const {
+    return NearestPortal(transform().position(),
+                         [&](const DungeonPortal& p) { return p.targetSceneName == targetScene; });
 }
 
 // ---------------------------------------------------------------- HUD texts
@@ -173,6 +214,14 @@ void OyuncuGorevKontrol::WriteTrackedHudTexts(const DTOGorev& row) {
 
 void OyuncuGorevKontrol::SyncObjectiveMarkerPosition(const DTOGorev& quest) {
     if (quest.GorevID == 0 && quest.GorevTipi.empty()) return;
+    // Away from the realms every target of the table lies back in a realm: the way is the exit.
+    if (!InOpenWorld())
+        if (DungeonPortal* exit = GetClosestExitPortal()) {
+            StopTracker();
+            PointAtPortal(*exit, 1.f);
+            ShowReturnLabel(false);
+            return;
+        }
     Vector3 point{0.f};
     if (quest.GorevTipi == "goto") {
         StopTracker();
@@ -214,6 +263,12 @@ engine::Routine OyuncuGorevKontrol::TrackClosestObjective(DTOGorev quest, std::s
     constexpr float kStickyObject = 10000000.f, kStickySpawner = 10000.f;
     for (;;) {
         if (type.empty()) co_return;
+        if (!InOpenWorld())
+            if (DungeonPortal* exit = GetClosestExitPortal()) {
+                PointAtPortal(*exit, 1.f);
+                co_await engine::WaitForSeconds(0.5f);
+                continue;
+            }
         const Vector3 me = transform().position();
         auto score = [&](engine::Object* o, engine::Object* sticky, float bonus) {
             Vector3 d = o->transform().position() - me;
@@ -432,8 +487,12 @@ void OyuncuGorevKontrol::GuideNewerQuest(const std::string& id) {
         targetScene = objective->TargetScene;
     }
     if (scene != targetScene) {
-        // Portals to other scenes belong to the dungeons; without one there is no target here.
-        ClearTarget();
+        // The target lies in another scene: the way there is a portal, out of a dungeon or to it.
+        DungeonPortal* portal = InOpenWorld() ? GetPortalToScene(targetScene) : GetClosestExitPortal();
+        if (portal)
+            PointAtPortal(*portal, 3.f);
+        else
+            ClearTarget();
         return;
     }
     if (ready) {
@@ -553,6 +612,12 @@ void OyuncuGorevKontrol::GuideNextAvailableNewer() {
     SetTitle("-" + VyLocalization::Get(def->Title) + "-");
     SetDescription(VyLocalization::GetTalkTo(def->GorevVerenNPC));
     engine::Object* beacon = Beacon();
+    if (beacon && !InOpenWorld())
+        if (DungeonPortal* exit = GetClosestExitPortal()) {
+            PointAtPortal(*exit, 3.f);
+            SetArrow(true, 0, 0, true);
+            return;
+        }
     engine::Object* giver = Named(def->GorevVerenNPC);
     if (giver && beacon) {
         Vector3 over = giver->transform().position() + Vector3(0.f, 10.f, 0.f);
@@ -562,8 +627,26 @@ void OyuncuGorevKontrol::GuideNextAvailableNewer() {
         ShowBeaconMarker(true);
         SetArrow(true, 0, 1, true);
     } else if (beacon) {
-        ClearTarget();
-        SetArrow(false, 0, -1, false);
+        // The giver stands in another scene: the scene's object named for the way there, "PortalTo"
+        // and the scene, else "Portal" and the scene. A quest without a hand-in scene names no way
+        // (a bare "Portal" would be any object of that name).
+        const std::string& scene = def->TurnInScene;
+        engine::Object* way = nullptr;
+        if (!scene.empty()) {
+            if (scene != engine::SceneManager::GetActiveScene().name) way = Named("PortalTo" + scene);
+            if (!way) way = Named("Portal" + scene);
+        }
+        if (way) {
+            const Vector3 at = way->transform().position();
+            MoveBeacon(at + Vector3(0.f, 5.f, 0.f));
+            DynamicTargetTransform = engine::Ref<engine::Object>(way);
+            DynamicQuestTarget = at;
+            ShowBeaconMarker(true);
+            SetArrow(true, 0, -1, false);
+        } else {
+            ClearTarget();
+            SetArrow(false, 0, -1, false);
+        }
     }
 }
 
@@ -652,7 +735,8 @@ engine::Routine OyuncuGorevKontrol::QuestIndicatorParlamasiRoutine() {
     engine::Ref<engine::Image> target(image);
     indicatorBlinkTween = engine::Tweens::Virtual(1.f, 0.3f, 0.4f,
                                                   [target, h, v, a = own.a](float sat) {
-        if (engine::Image* img = target.Get()) img->color = engine::Colors::HSVToRGB(h, sat, v, a);
+                                                      if (engine::Image* img = target.Get())
+                                                          img->color = engine::Colors::HSVToRGB(h, sat, v, a);
                                                   })
                               .SetLoops(-1, engine::LoopType::Yoyo)
                               .SetUpdate(true)

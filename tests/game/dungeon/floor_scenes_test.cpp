@@ -1,6 +1,7 @@
 // The game's own dungeon scenes with their shipped rooms: a floor built when the scene starts
-// during an endless run, the player received at its entrance, the hand-placed halls kept out of
-// the run, the map camera fitted to the floor, and a door opened through the HUD.
+// during an endless run, the player received at its entrance with the dungeon's world map, the
+// hand-placed halls kept out of the run, the map camera fitted to the floor, and a door opened
+// through the HUD.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "game/combat/Spawner.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/world/HaritaKontrol.h"
 #include "tests/game/shell/ShellFlowWorld.h"
 
 using namespace engine;
@@ -78,6 +80,12 @@ TEST_F(FloorScenes, ARunsFloorIsBuiltAndThePlayerStandsAtItsEntrance) {
     EXPECT_TRUE(Log::Contains("Loading ekranı kalkmadan hemen önce %100 kesin kat düşman sayısı kaydedildi"));
     EXPECT_EQ(run->totalFloorEnemies, g->CalculateTotalFloorEnemies());
     EXPECT_GT(run->totalFloorEnemies, 1);
+    // The world map is the dungeon's from the entrance on: the realm's picture is put away.
+    HaritaKontrol* map = HaritaKontrol::Instance.Get();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->dungeonMapObject && map->realm1MapObject);
+    EXPECT_TRUE(map->dungeonMapObject->activeSelf());
+    EXPECT_FALSE(map->realm1MapObject->activeSelf());
     // Its ore veins are the professions' mineable veins, each with a saved state of its own.
     std::set<std::string> ids;
     size_t veins = 0;

@@ -2,15 +2,20 @@
 // the lighting, the floor's enemy count, the exit portal and the navigation bake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "game/Dungeon/DungeonObjectCuller.h"
+#include "game/Dungeon/DungeonPortal.h"
 #include "game/Dungeon/DungeonSpawner.h"
+#include "game/EndlessDungeon/EndlessPortal.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/OyuncuHasarAl.h"
 #include "game/combat/Traps/FireStatueTrap.h"
@@ -179,7 +184,7 @@ TEST_F(Population, TheFloorsEnemyCountTakesSpawnerPointsAndFreeEnemies) {
     EXPECT_TRUE(Log::Contains("DungeonSpawner: 4, Spawner: 0, Bağımsız Düşman: 1 => GENEL TOPLAM: 5"));
 }
 
-TEST_F(Population, TheExitPortalStandsOnTheFarthestRoomsFirstPropPoint) {
+TEST_F(Population, TheExitPortalStandsOnTheFarthestRoomsFirstPropPointAsAWayOut) {
     DungeonGenerator* g = Grid(5, 1, 10);
     g->startPieces = {{T("grid/Tee"), 1}};
     g->normalPieces = {{T("grid/Straight"), 1}};
@@ -194,9 +199,32 @@ TEST_F(Population, TheExitPortalStandsOnTheFarthestRoomsFirstPropPoint) {
     DungeonPiece* far = g->PieceAt({3, 0});
     EXPECT_EQ(portal->transform().parent(), &far->transform());
     EXPECT_LT(Vec3::Distance(portal->transform().position(), far->propSpawnPoints[0]->transform().position()), 1e-4f);
-    auto* trigger = portal->GetComponent<Collider>();
-    ASSERT_NE(trigger, nullptr);
-    EXPECT_TRUE(trigger->isTrigger);
+    // Without a collider of its own it gets a 3 m trigger box standing on its origin.
+    auto* box = portal->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->size, Vector3(3.f));
+    EXPECT_EQ(box->center, Vector3(0.f, 1.5f, 0.f));
+    auto* endless = portal->GetComponent<EndlessPortal>();
+    ASSERT_NE(endless, nullptr);
+    EXPECT_EQ(endless->portalType, EndlessPortalType::SafeExit);
+    EXPECT_TRUE(endless->enabled());
+
+    // A template that is an entry portal with a solid box of its own becomes a listed way out.
+    Destroy(portal);
+    g->safeExitPortalPrefab = T("ExitPortal");
+    portal = g->SpawnEndlessPortal();
+    ASSERT_NE(portal, nullptr);
+    auto* way = portal->GetComponent<DungeonPortal>();
+    ASSERT_NE(way, nullptr);
+    EXPECT_TRUE(way->isExit);
+    EXPECT_TRUE(way->enabled());
+    EXPECT_EQ(std::count(DungeonPortal::AllPortals.begin(), DungeonPortal::AllPortals.end(), way), 1);
+    ASSERT_EQ(portal->GetComponents<Collider>().size(), 1u);  // its own box, now a trigger
+    EXPECT_TRUE(portal->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_EQ(portal->GetComponent<BoxCollider>()->size, Vector3(2.f));
+    ASSERT_NE(portal->GetComponent<EndlessPortal>(), nullptr);
+    EXPECT_EQ(portal->GetComponent<EndlessPortal>()->portalType, EndlessPortalType::SafeExit);
 }
 
 TEST_F(Population, LightingTakesASeedColourOrLeavesTheLightsAlone) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/store/Stores.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMesh.h"
+#include "game/Dungeon/DungeonPortal.h"
 #include "game/QuestSystem/EntityGorev.h"
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/NPC/GorevVerenManager.h"
@@ -359,6 +361,122 @@ TEST_F(QuestLoop, NewerQuestsOfTheGiverStandBesideTheTablesAndCompleteThroughThe
     EXPECT_FALSE(manager->IsQuestActive("pelts"));
     RunFor(0.3);
     EXPECT_TRUE(engine::PlainStore::GetString("TrackedNewQuestID", "x").empty());  // forgotten once done
+}
+
+// ---- the way to a target in another scene
+
+DungeonPortal* PortalAt(const std::string& name, const Vector3& at, bool exit, const std::string& to) {
+    return testing_support::Build<DungeonPortal>(name, [&](DungeonPortal& p) {
+        p.isExit = exit;
+        p.targetSceneName = to;
+        p.transform().SetPosition(at);
+    });
+}
+
+TEST_F(QuestLoop, InADungeonTheTablesTargetIsTheNearestExitPortalUntilThereIsNone) {
+    SetState(1, 278, "3");
+    quests->SetTrackedQuest(278);
+    quests->yardimciListOkuGorevGorevIDIle = EntityGorev::OkuGorevGorevIDIle(278);
+    for (Object* o : {player, beacon, hub->gameObject()}) o->KeepAcrossScenes();
+    engine::PlainStore::SetString("DungeonReturnScene", "Realm1");
+    ASSERT_NO_FATAL_FAILURE(EnterScene("Dungeon1"));
+    quests->yardimciListOkuInProgress = EntityGorev::OkuInProgressGorevler();
+    DungeonPortal* far = PortalAt("FarExit", {40.f, 0.f, 0.f}, true, "Realm1");
+    DungeonPortal* near = PortalAt("NearExit", {0.f, 0.f, -12.f}, true, "Realm1");
+    PortalAt("Deeper", {2.f, 0.f, 0.f}, false, "Dungeon2");  // nearest, but no way out
+    WalkTo({0.f, 0.f, 0.f});
+
+    const struct {
+        Vector3 standing;
+        DungeonPortal* way;
+    } cases[] = {{{0.f, 0.f, 0.f}, near}, {{38.f, 0.f, 0.f}, far}};
+    for (const auto& c : cases) {
+        WalkTo(c.standing);
+        const Vector3 at = c.way->transform().position();
+        EXPECT_EQ(quests->DynamicTargetTransform.Get(), c.way->gameObject()) << c.way->gameObject()->name;
+        ASSERT_TRUE(quests->DynamicQuestTarget.has_value());
+        EXPECT_EQ(*quests->DynamicQuestTarget, at + Vector3(0.f, 1.f, 0.f));
+        EXPECT_EQ(beacon->transform().position(), at + Vector3(0.f, 3.f, 0.f));
+    }
+
+    // Without a way out the guidance points as it does in a realm: over the go-to point.
+    engine::Destroy(far->gameObject());
+    engine::Destroy(near->gameObject());
+    WalkTo({0.f, 0.f, 0.f});
+    EXPECT_EQ(quests->DynamicTargetTransform.Get(), nullptr);
+    EXPECT_EQ(beacon->transform().position(), Vector3(10.f, 10.f, 0.f));
+}
+
+TEST_F(QuestLoop, ANewerObjectiveInAnotherRealmLeadsToThePortalThere) {
+    auto q = std::make_shared<QuestDefinition>();
+    q->QuestID = "silk";
+    q->Title = "Title_silk";
+    q->GorevVerenNPC = "GiverA";
+    q->TeslimEdilecekNPC = "GiverA";
+    q->TurnInScene = "Realm1";
+    QuestObjective kill;
+    kill.TargetID = "Spider";
+    kill.RequiredAmount = 2;
+    kill.TargetScene = "Realm2";
+    kill.TargetPosition = {5.f, 0.f, 5.f};
+    q->Objectives = {kill};
+    auto* manager =
+        testing_support::Build<NewQuestManager>("NewQuestManager", [&](NewQuestManager& m) { m.allQuests = {q}; });
+    manager->AcceptQuest("silk");
+    engine::PlainStore::SetString("TrackedNewQuestID", "silk");
+    DungeonPortal* toRealm2 = PortalAt("PortalToRealm2", {40.f, 0.f, 0.f}, false, "Realm2");
+    PortalAt("PortalToDungeon1", {3.f, 0.f, 100.f}, false, "Dungeon1");  // nearer, elsewhere
+    WalkTo({0.f, 0.f, 100.f});
+    EXPECT_EQ(quests->DynamicTargetTransform.Get(), toRealm2->gameObject());
+    EXPECT_EQ(quests->DynamicQuestTarget, std::optional<Vector3>(Vector3(40.f, 3.f, 0.f)));
+    EXPECT_EQ(beacon->transform().position(), Vector3(40.f, 3.f, 0.f));
+
+    // No portal goes there: no target at all.
+    engine::Destroy(toRealm2->gameObject());
+    WalkTo({0.f, 0.f, 100.f});
+    EXPECT_EQ(quests->DynamicTargetTransform.Get(), nullptr);
+    EXPECT_FALSE(quests->DynamicQuestTarget.has_value());
+    EXPECT_EQ(beacon->transform().position(), OyuncuGorevKontrol::kParkedBeacon);
+}
+
+TEST_F(QuestLoop, TheNextNewerQuestOfAGiverElsewhereLeadsToTheSceneObjectNamedForTheWay) {
+    Sql(1, "UPDATE Gorev SET GorevDurum = '4'");  // the table has nothing more to offer
+    quests->_nextAvailableGorev.reset();          // and the player rereads it
+    auto q = std::make_shared<QuestDefinition>();
+    q->QuestID = "far";
+    q->Title = "Title_far";
+    q->GorevVerenNPC = "GiverInRealm2";
+    q->TeslimEdilecekNPC = "GiverInRealm2";
+    testing_support::Build<NewQuestManager>("NewQuestManager", [&](NewQuestManager& m) { m.allQuests = {q}; });
+    const struct {
+        const char* turnInScene;
+        std::vector<std::string> objects;
+        const char* way;  // none: no target
+    } cases[] = {
+        {"Realm2", {"PortalToRealm2", "PortalRealm2"}, "PortalToRealm2"},
+        {"Realm2", {"PortalRealm2"}, "PortalRealm2"},
+        {"Realm2", {"PortalToDungeon1"}, nullptr},
+        {"", {"Portal"}, nullptr},  // a quest without a hand-in scene names no way
+    };
+    for (const auto& c : cases) {
+        q->TurnInScene = c.turnInScene;
+        std::vector<Object*> made;
+        for (size_t n = 0; n < c.objects.size(); ++n) {
+            made.push_back(Object::Create(c.objects[n]));
+            made.back()->transform().SetPosition({20.f * static_cast<float>(n + 1), 0.f, 0.f});
+        }
+        WalkTo({0.f, 0.f, 100.f});
+        Object* way = c.way ? rt().Find(c.way) : nullptr;
+        EXPECT_EQ(quests->DynamicTargetTransform.Get(), way) << c.objects.front();
+        if (way) {
+            EXPECT_EQ(beacon->transform().position(), way->transform().position() + Vector3(0.f, 5.f, 0.f));
+            EXPECT_EQ(quests->DynamicQuestTarget, std::optional<Vector3>(way->transform().position()));
+        } else {
+            EXPECT_EQ(beacon->transform().position(), OyuncuGorevKontrol::kParkedBeacon) << c.objects.front();
+        }
+        for (Object* o : made) engine::Destroy(o);
+        Step();
+    }
 }
 
 TEST(QuestParse, NumbersReadWholeOrAsZero) {
