@@ -1,15 +1,17 @@
 // The "dungeon" section of --dump: the built floor a player walks (its rooms and build mode), its
-// doors shut, open and locked, and what the map camera frames.
+// doors shut, open and locked, what the map camera frames and which picture the world map holds.
 #include <ostream>
 
 #include <fmt/format.h>
 
 #include "engine/core/Diagnostics.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "game/Dungeon/DungeonDoor.h"
 #include "game/Dungeon/DungeonGenerator.h"
 #include "game/Dungeon/MinimapCamera.h"
+#include "game/world/HaritaKontrol.h"
 
 namespace ashgrove {
 namespace {
@@ -36,6 +38,14 @@ void DumpDungeon(std::ostream& out) {
         if (const engine::Camera* cam = m->camera())
             out << fmt::format("dungeon map: size {:.1f}{}\n", cam->orthographicSize,
                                m->isPanning ? ", whole floor" : ", following");
+    if (const HaritaKontrol* map = HaritaKontrol::Instance.Get()) {
+        const engine::Object* dungeon = map->dungeonMapObject.Get();
+        const engine::Object* realm = map->realm1MapObject.Get();
+        const char* picture = dungeon && dungeon->activeSelf() ? "the dungeon's"
+                              : realm && realm->activeSelf()   ? "the realm's"
+                                                               : "none";
+        out << fmt::format("world map: {} picture, {}\n", picture, map->haritaEkraniAcikMi ? "open" : "closed");
+    }
 }
 
 }  // namespace
