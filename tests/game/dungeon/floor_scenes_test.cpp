@@ -14,9 +14,11 @@
 #include "engine/ui/UI.h"
 #include "game/Dungeon/DungeonDoor.h"
 #include "game/Dungeon/DungeonGenerator.h"
+#include "game/Dungeon/DungeonPortal.h"
 #include "game/Dungeon/MinimapCamera.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/Professions/MiningVein.h"
+#include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/combat/Spawner.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
@@ -107,6 +109,34 @@ TEST_F(FloorScenes, ARunsFloorIsBuiltAndThePlayerStandsAtItsEntrance) {
                 std::clamp(std::max(b.extents.z, b.extents.x / aspect) * 1.15f, 10.f, 300.f), 1e-3f);
     RunFor(3);
     EXPECT_GT(player->transform().position().y, -1.f);
+}
+
+TEST_F(FloorScenes, AClearedFloorsExitIsTheWayTheQuestGuidanceShows) {
+    EnterRealm();
+    StartRun();
+    Enter("EndlessDungeon", "EndlessDungeon_Entrance");
+    DungeonGenerator* g = Built();
+    ASSERT_NE(g, nullptr);
+    Object* player = GameManager::Instance->oyuncu.Get();
+    auto* quests = player->GetComponent<OyuncuGorevKontrol>();
+    ASSERT_NE(quests, nullptr);
+    EXPECT_EQ(quests->GetClosestExitPortal(), nullptr);  // no way out before the floor is cleared
+
+    Object* exit = g->SpawnEndlessPortal();
+    ASSERT_NE(exit, nullptr);
+    Frames(1);
+    DungeonPortal* way = quests->GetClosestExitPortal();
+    ASSERT_NE(way, nullptr);
+    EXPECT_EQ(way->gameObject(), exit);
+    // A quest of the realm's table, tracked down here, points at it.
+    DTOGorev row;
+    row.GorevID = 2;
+    row.GorevTipi = "goto";
+    row.GorevParametresi1 = "-790|16|830";
+    quests->SyncObjectiveMarkerPosition(row);
+    EXPECT_EQ(quests->DynamicTargetTransform.Get(), exit);
+    const Vector3 at = exit->transform().position();
+    EXPECT_EQ(GameManager::Instance->HolyShine->transform().position(), at + Vector3(0.f, 3.f, 0.f));
 }
 
 TEST_F(FloorScenes, TheFirstDungeonsHallsTakeNoPartInARun) {
