@@ -114,6 +114,9 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
     if (cmd == "axis")
         return needs(4, 4, "a control, two values and a number of seconds") && control(w[0]) &&
                numbers(1, 3, "an axis value") && time(w[3]);
+    if (cmd == "walk")
+        return needs(3, 3, "a ground point and a number of seconds") && numbers(0, 2, "a coordinate") && time(w[2]);
+    if (cmd == "hunt" || cmd == "pick") return needs(1, 1, "a number of seconds") && time(w[0]);
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return key(rest);
     if (cmd == "expect") {
         if (w.empty() || (w[0] != "scene" && w[0] != "text" && w[0] != "log" && w[0] != "file" && w[0] != "dump")) {
@@ -305,6 +308,16 @@ int Script::Fail(int line, const std::string& what) {
 int Script::Advance() {
     for (;;) {
         if (engine::Application::quitRequested) return 0;
+        if (!stages_.empty() && stages_.front().each) {
+            Stage& s = stages_.front();
+            if (s.frames > 0) {
+                --s.frames;
+                if (!s.each()) s.each = nullptr;
+                return 1;
+            }
+            stages_.pop_front();
+            continue;
+        }
         if (!stages_.empty()) {
             Stage s = std::move(stages_.front());
             stages_.pop_front();
@@ -347,6 +360,22 @@ int Script::Advance() {
             frames = FramesFor(s);
             stages_.push_back({nullptr, frames});
             stages_.push_back({[name] { driver::ReleaseAxis(name); }, 0});
+        } else if (cmd == "walk" || cmd == "hunt" || cmd == "pick") {
+            float x = 0, z = 0;
+            double s = 0;
+            if (cmd == "walk") ls >> x >> z;
+            ls >> s;
+            frames = FramesFor(s);
+            Stage steer;
+            steer.frames = frames;
+            if (cmd == "walk")
+                steer.each = [x, z] { return driver::WalkToward(x, z); };
+            else if (cmd == "hunt")
+                steer.each = [] { return driver::HuntStep(); };
+            else
+                steer.each = [] { return driver::PickStep(); };
+            stages_.push_back(std::move(steer));
+            stages_.push_back({[] { driver::StopMoving(); }, 0});
         } else if (cmd == "key") {
             std::string name = Rest(ls), error;
             if (!driver::PressKey(name, error)) return Fail(n, "key " + name + ": " + error);
@@ -372,8 +401,7 @@ int Script::Advance() {
             } else if (what == "dump") {
                 std::ostringstream dump;
                 Dump(dump);
-                if (dump.str().find(arg) == std::string::npos)
-                    return Fail(n, "expected \"" + arg + "\" in the dump");
+                if (dump.str().find(arg) == std::string::npos) return Fail(n, "expected \"" + arg + "\" in the dump");
             } else {
                 return Fail(n, "unknown expectation " + what);
             }

@@ -7,6 +7,11 @@
 //   tap X Y                tap the screen point (pixels, origin bottom-left), 2 frames
 //   axis NAME X Y S        hold a touch control's axes for S seconds, then let go
 //   key NAME               press a key for one frame, then one frame released
+//   walk X Z S             for S seconds, hold the joystick toward the ground point (X, Z) until the
+//                          hero stands on it
+//   hunt S                 for S seconds, walk to the nearest living enemy a walkable way reaches and
+//                          hold the attack button down while it is within reach; idle when none is
+//   pick S                 for S seconds, work the lock-picking game until the lock opens
 //   expect scene|text|log|dump ARG (dump: a line part of what --dump prints), dump
 // Commands that take effect before the next frame and take no time (what a recording is made of):
 //   down X Y [ID], move X Y [ID], up X Y [ID]   a finger (0 unless given) goes down, moves, lifts
@@ -62,6 +67,9 @@ private:
     struct Stage {
         std::function<void()> act;
         int frames = 0;
+        // When set, the stage steers: called before each of its frames; once it returns false the
+        // stage's remaining frames run without it.
+        std::function<bool()> each;
     };
     int Fail(int line, const std::string& what);
     std::vector<std::string> lines_;

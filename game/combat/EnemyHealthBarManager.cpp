@@ -112,14 +112,15 @@ EnemyHealthBarUI* EnemyHealthBarManager::GetHealthBarFromPool() {
     if (static_cast<int>(allHealthBars.size()) < maxPoolSize && healthBarPrefab.valid()) {
         EnemyHealthBarUI* bar = CreateNewHealthBar();
         if (bar)
-            engine::Log::Warning(fmt::format("⚠️ No inactive health bars available! Creating new one. Total: {0}/{1}",
-                                             allHealthBars.size(), maxPoolSize));
+            engine::Log::Warning(
+                fmt::format("⚠️ No inactive health bars available! Creating new one. Total: {0}/{1}",
+                            allHealthBars.size(), maxPoolSize));
         return bar;
     }
-    engine::Log::Error(fmt::format("❌ CRITICAL: Max pool size reached ({0})! Cannot show more health bars.\n"
-                                   "Total: {1}, Active: {2}, Available: {3}",
-                                   maxPoolSize, GetTotalPoolSize(), GetActiveHealthBarCount(),
-                                   GetAvailableHealthBarCount()));
+    engine::Log::Error(
+        fmt::format("❌ CRITICAL: Max pool size reached ({0})! Cannot show more health bars.\n"
+                    "Total: {1}, Active: {2}, Available: {3}",
+                    maxPoolSize, GetTotalPoolSize(), GetActiveHealthBarCount(), GetAvailableHealthBarCount()));
     return nullptr;
 }
 
@@ -156,7 +157,18 @@ void EnemyHealthBarManager::UnregisterByKey(uint64_t key, bool notifyEnemy) {
 }
 
 void EnemyHealthBarManager::UnregisterEnemy(HasarVer* hasarVer, bool notifyEnemy) {
-    if (hasarVer) UnregisterByKey(KeyOf(hasarVer), notifyEnemy);
+    if (!hasarVer) return;
+    if (enemyToHealthBar.count(KeyOf(hasarVer))) {
+        UnregisterByKey(KeyOf(hasarVer), notifyEnemy);
+        return;
+    }
+    // An enemy on its way out (its scene unloading) no longer answers to its handle: find its bar
+    // by what it holds, or the bar stays on screen over the next scene.
+    for (auto it = enemyToHealthBar.begin(); it != enemyToHealthBar.end(); ++it)
+        if (it->second.who.Get() == hasarVer || !it->second.who) {
+            UnregisterByKey(it->first, notifyEnemy);
+            return;
+        }
 }
 
 EnemyHealthBarUI* EnemyHealthBarManager::BarOf(const HasarVer* hasarVer) const {
@@ -221,9 +233,10 @@ int EnemyHealthBarManager::GetAvailableHealthBarCount() const {
 }
 
 void EnemyHealthBarManager::DebugPoolStatus() {
-    engine::Log::Info(fmt::format("📊 POOL STATUS:\n- Active: {0}\n- Available: {1}\n- Total: {2}/{3}\n- Registered Enemies: {4}",
-                                  GetActiveHealthBarCount(), GetAvailableHealthBarCount(), GetTotalPoolSize(),
-                                  maxPoolSize, enemyToHealthBar.size()));
+    engine::Log::Info(
+        fmt::format("📊 POOL STATUS:\n- Active: {0}\n- Available: {1}\n- Total: {2}/{3}\n- Registered Enemies: {4}",
+                    GetActiveHealthBarCount(), GetAvailableHealthBarCount(), GetTotalPoolSize(), maxPoolSize,
+                    enemyToHealthBar.size()));
 }
 
 // ---------------------------------------------------------------- range check
@@ -241,6 +254,13 @@ void EnemyHealthBarManager::CheckEnemiesInRange() {
     Object* player = playerTransform.Get();
     if (!player) return;
     const engine::Vector3 p = player->transform().position();
+
+    // Bars whose enemy is gone without a word (destroyed with its scene) go back to the pool.
+    for (auto it = enemyToHealthBar.begin(); it != enemyToHealthBar.end();) {
+        const uint64_t key = it->first;
+        ++it;
+        if (!enemyToHealthBar.at(key).who) UnregisterByKey(key, false);
+    }
 
     for (int i = static_cast<int>(allEnemies.size()) - 1; i >= 0; --i) {
         const Ref<HasarVer> ref = allEnemies[i];
@@ -272,7 +292,9 @@ void EnemyHealthBarManager::CheckEnemiesInRange() {
         const engine::Vector3 d = y->transform().position() - p;
         const bool wanted = !y->oldumu && y->oyuncuylaBirlikteMi && glm::dot(d, d) < healthBarVisibilityDistanceSquared;
         const bool holds = yoldasToHealthBar.count(ref.Key()) != 0;
-        if (wanted && !holds) RegisterYoldas(y);
-        else if (!wanted && holds) UnregisterYoldas(y);
+        if (wanted && !holds)
+            RegisterYoldas(y);
+        else if (!wanted && holds)
+            UnregisterYoldas(y);
     }
 }

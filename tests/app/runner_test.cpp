@@ -130,6 +130,10 @@ TEST_F(RunnerTest, BadScriptLinesAreRefused) {
         {"# a comment\n\njump 3\n", "script line 3: unknown command jump"},
         {"clock yesterday\n", "script line 1: clock needs a time"},
         {"down 1 2 -3\n", "script line 1: down: a finger id"},
+        {"walk 3 4\n", "script line 1: walk needs a ground point and a number of seconds"},
+        {"walk north 4 2\n", "script line 1: walk: north is not a coordinate"},
+        {"hunt\n", "script line 1: hunt needs a number of seconds"},
+        {"pick -2\n", "script line 1: pick -2"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].text);

@@ -7,7 +7,9 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DebugGui.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/EndlessDungeon/EndlessMetaManager.h"
@@ -105,6 +107,19 @@ void EndlessDungeonHUD::ShowDeveloperButtons() {
     const bool shown = showDebugGuiButtons && engine::Application::isDebugBuild;
     for (engine::Button* b : {btnDebugKillPlusOne.Get(), btnDebugCompleteObjective.Get()})
         if (b && b->gameObject()->activeSelf() != shown) b->gameObject()->SetActive(shown);
+}
+
+// The immediate-mode copies of the test buttons, drawn every frame of a run at the screen's right.
+void EndlessDungeonHUD::Update() {
+    EndlessDungeonManager* run = Run();
+    if (!showDebugGuiButtons || !engine::Application::isDebugBuild || !run || !run->isEndlessRunActive) return;
+    engine::GuiStyle style;
+    style.fontSize = 13;
+    style.bold = true;
+    const float x = static_cast<float>(engine::Screen::width()) - 210.f;
+    if (engine::DebugGui::Button({x, 140.f, 195.f, 38.f}, kDebugKillLabel, style)) OnDebugKillPlusOneClicked();
+    if (engine::DebugGui::Button({x, 184.f, 195.f, 38.f}, kDebugCompleteLabel, style))
+        OnDebugCompleteObjectiveClicked();
 }
 
 void EndlessDungeonHUD::RegisterListeners() {

@@ -1,7 +1,7 @@
 #pragma once
 // The in-run HUD: floor, score, loot multiplier, the kill objective with its bar, the reward
-// preview, the shard balance and the leave button. Hidden outside a run. Its two test buttons
-// exist only in developer builds.
+// preview, the shard balance and the leave button. Hidden outside a run. Its two test buttons,
+// and their immediate-mode copies drawn during a run, exist only in developer builds.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -19,6 +19,9 @@ public:
     engine::Ref<engine::Image> progressBarFillImage;
     engine::Ref<engine::Text> rewardPreviewText;
     engine::Ref<engine::Button> leaveDungeonButton;
+    static constexpr const char* kDebugKillLabel = "⚔️ [Debug] +1 Kill";
+    static constexpr const char* kDebugCompleteLabel = "✨ [Debug] Katı Bitir & Aç";
+
     bool showDebugGuiButtons = true;
     engine::Ref<engine::Button> btnDebugKillPlusOne, btnDebugCompleteObjective;
 
@@ -41,6 +44,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     void ShowDeveloperButtons();

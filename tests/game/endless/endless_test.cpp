@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/Resources.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +14,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DebugGui.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/Dungeon/DungeonGenerator.h"
@@ -26,7 +29,9 @@
 #include "game/EndlessDungeon/PortalKeeperManager.h"
 #include "game/EndlessDungeon/Shop/EndlessShardShopManager.h"
 #include "game/EndlessDungeon/Shop/EndlessShardShopUI.h"
+#include "game/EndlessDungeon/UI/EndlessDungeonHUD.h"
 #include "game/EndlessDungeon/UI/EndlessVictoryRewardsUI.h"
+#include "game/combat/EnemyHealthBarManager.h"
 #include "game/Inventory/Inventory.h"
 #include "game/player/KameraCevir.h"
 #include "game/player/OyuncuUI.h"
@@ -69,6 +74,15 @@ protected:
         hud->OnInteractButtonClick();
         EXPECT_TRUE(Run()->isEndlessRunActive);
         WaitForTransition("EndlessDungeon");
+    }
+    void TearDown() override {
+        Application::isDebugBuild = false;
+        ShellFlowWorld::TearDown();
+    }
+    static const DebugGui::Item* Drawn(const std::string& text) {
+        for (const DebugGui::Item& item : DebugGui::Shown())
+            if (item.text == text) return &item;
+        return nullptr;
     }
     static DungeonGenerator* Built() {
         for (DungeonGenerator* g : Runtime::Get().FindObjectsOfType<DungeonGenerator>())
@@ -372,6 +386,66 @@ TEST_F(Endless, ShardsAffixesAndPerks) {
     Run()->StartEndlessRun();
     Run()->EndEndlessRun(false);
     EXPECT_TRUE(perks->activePerks.empty());
+}
+
+// In a developer build the HUD draws its two test buttons through the immediate-mode layer during
+// a run, at the screen's right edge; they count a kill and complete the floor. A player's build
+// draws neither, nor does a developer build outside a run.
+TEST_F(Endless, TheImmediateModeTestButtonsAreDrawnDuringADevelopersRunOnly) {
+    EnterFloor(1);
+    EndlessDungeonManager* run = Run();
+    const char* kill = EndlessDungeonHUD::kDebugKillLabel;
+    const char* complete = EndlessDungeonHUD::kDebugCompleteLabel;
+    Frames(2);
+    EXPECT_EQ(Drawn(kill), nullptr);
+    EXPECT_FALSE(DebugGui::PressLabel(kill));
+
+    Application::isDebugBuild = true;
+    Frames(2);
+    const DebugGui::Item* k = Drawn(kill);
+    const DebugGui::Item* c = Drawn(complete);
+    ASSERT_NE(k, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(k->kind, DebugGui::Kind::Button);
+    EXPECT_FLOAT_EQ(k->rect.x, static_cast<float>(Screen::width()) - 210.f);
+    EXPECT_FLOAT_EQ(k->rect.y, 140.f);
+    EXPECT_FLOAT_EQ(c->rect.y, 184.f);
+    EXPECT_FLOAT_EQ(c->rect.width, 195.f);
+    EXPECT_FLOAT_EQ(c->rect.height, 38.f);
+    EXPECT_EQ(k->style.fontSize, 13);
+    EXPECT_TRUE(k->style.bold);
+
+    ASSERT_TRUE(DebugGui::PressLabel(kill));
+    Frames(2);
+    EXPECT_EQ(run->killedFloorEnemies, 1);
+    ASSERT_TRUE(DebugGui::PressLabel(complete));
+    Frames(2);
+    EXPECT_TRUE(run->isFloorCompleted);
+    EXPECT_EQ(run->killedFloorEnemies, run->requiredKillsCount);
+
+    ASSERT_TRUE(Click("Leave Dungeon"));
+    ASSERT_TRUE(Click("Leave"));
+    WaitForTransition("Realm1");
+    EXPECT_FALSE(run->isEndlessRunActive);
+    EXPECT_EQ(Drawn(kill), nullptr);
+    EXPECT_EQ(Drawn(complete), nullptr);
+}
+
+// The HUD outlives the floor: the bars it gave the floor's enemies go back to the pool when they
+// are destroyed with their scene, and none stays on screen in the room.
+TEST_F(Endless, TheFloorsHealthBarsLeaveWithItsEnemies) {
+    EnterFloor(1);
+    RunFor(1);
+    EnemyHealthBarManager* bars = EnemyHealthBarManager::Instance.Get();
+    ASSERT_NE(bars, nullptr);
+    ASSERT_GT(bars->GetActiveHealthBarCount(), 0);
+    ASSERT_TRUE(Click("Leave Dungeon"));
+    ASSERT_TRUE(Click("Leave"));
+    WaitForTransition("Realm1");
+    RunFor(1);
+    bars = EnemyHealthBarManager::Instance.Get();
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->GetActiveHealthBarCount(), 0);
 }
 
 }  // namespace
