@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ashgrove {
@@ -65,6 +66,7 @@ public:
 
 private:
     struct Stage {
+        Stage(std::function<void()> a = nullptr, int f = 0) : act(std::move(a)), frames(f) {}
         std::function<void()> act;
         int frames = 0;
         // When set, the stage steers: called before each of its frames; once it returns false the
