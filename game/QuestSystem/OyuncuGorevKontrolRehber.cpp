@@ -75,18 +75,26 @@ std::string EffectiveTag(const HasarVer& enemy) {
     return enemy.gameObject()->tag;
 }
 
+// The nearest enabled entry that passes the test, of a registry or of any list of components (the
+// first found wins a tie).
+template <class T, class List, class Pred>
+T* NearestEntry(const List& list, const Vector3& from, Pred pass) {
+    T* best = nullptr;
+    float bestScore = std::numeric_limits<float>::infinity();
+    for (const auto& entry : list) {
+        T* c = entry;
+        if (!c || !c->isActiveAndEnabled() || !pass(*c)) continue;
+        const Vector3 d = c->transform().position() - from;
+        if (float score = glm::dot(d, d); score < bestScore) bestScore = score, best = c;
+    }
+    return best;
+}
+
 // The position of the nearest enabled entry of a registry that passes the test.
 template <class T, class Pred>
 std::optional<Vector3> NearestOf(const std::vector<engine::Ref<T>>& list, const Vector3& from, Pred pass) {
-    std::optional<Vector3> best;
-    float bestScore = std::numeric_limits<float>::infinity();
-    for (const engine::Ref<T>& r : list) {
-        const T* c = r.Get();
-        if (!c || !c->isActiveAndEnabled() || !pass(*c)) continue;
-        const Vector3 d = c->transform().position() - from;
-        if (float score = glm::dot(d, d); score < bestScore) bestScore = score, best = c->transform().position();
-    }
-    return best;
+    if (T* c = NearestEntry<T>(list, from, pass)) return c->transform().position();
+    return std::nullopt;
 }
 
 bool Living(const HasarVer* h) { return h && h->isActiveAndEnabled() && h->Can > 0.f && !h->olduMu; }
@@ -166,21 +174,12 @@ void OyuncuGorevKontrol::SetHolyShineVisualsActive(bool active) {
 
 namespace {
 
-// The nearest portal that passes the test: first among the listed (enabled) portals, then, when
-// none of them passes, among every active portal of the scene. The first found wins a tie.
+// The nearest portal that passes the test: among the listed (enabled) portals, else, when none of
+// them passes, among every active portal of the scene.
 template <class Pred>
 DungeonPortal* NearestPortal(const Vector3& from, Pred pass) {
-    DungeonPortal* best = nullptr;
-    float bestScore = std::numeric_limits<float>::infinity();
-    auto consider = [&](DungeonPortal* p) {
-        if (!p || !pass(*p)) return;
-        const Vector3 d = p->transform().position() - from;
-        if (float score = glm::dot(d, d); score < bestScore) bestScore = score, best = p;
-    };
-    for (const engine::Ref<DungeonPortal>& r : DungeonPortal::AllPortals) consider(r.Get());
-    if (!best)
-        for (DungeonPortal* p : engine::Runtime::Get().FindObjectsOfType<DungeonPortal>()) consider(p);
-    return best;
+    if (DungeonPortal* listed = NearestEntry<DungeonPortal>(DungeonPortal::AllPortals, from, pass)) return listed;
+    return NearestEntry<DungeonPortal>(engine::Runtime::Get().FindObjectsOfType<DungeonPortal>(), from, pass);
 }
 
 }  // namespace
