@@ -23,6 +23,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "game/world/HaritaKontrol.h"
+#include "game/world/MapMarker2.h"
 #include "tests/game/shell/ShellFlowWorld.h"
 
 using namespace engine;
@@ -155,6 +156,23 @@ TEST_F(FloorScenes, TheFirstDungeonsHallsTakeNoPartInARun) {
     EXPECT_EQ(halls, 0);
     ASSERT_NE(Built(), nullptr);
     EXPECT_TRUE(Log::Contains("Spawner: 0, "));
+}
+
+TEST_F(FloorScenes, ThePortalsIntoAndOutOfTheFirstDungeonShowOnTheRadar) {
+    EnterRealm();
+    auto radarShows = [](const char* portal) {
+        Object* o = Runtime::Get().Find(std::string(portal) + "/PortalMarker");
+        auto* marker = o ? o->GetComponent<MapMarker2>() : nullptr;
+        return marker && marker->isVisible();
+    };
+    Object* entry = Runtime::Get().Find("PortalToDungeon1");
+    ASSERT_NE(entry, nullptr);
+    GameManager::Instance->TeleportPlayerToPosition(entry->transform().position() + Vector3(0.f, 0.f, 12.f),
+                                                    Quat::identity);
+    Frames(3);
+    EXPECT_TRUE(radarShows("PortalToDungeon1"));
+    Enter("Dungeon1", "Dungeon1_Entrance");  // the dungeon's view shows only flagged markers
+    EXPECT_TRUE(radarShows("PortalToRealm1"));
 }
 
 TEST_F(FloorScenes, ADoorOfASocketFloorOpensFromTheHudsInteractButton) {
