@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiShaders.h"
 
 namespace ashgrove::frontend {
 
@@ -209,9 +210,47 @@ void UiRenderer::DrawRawImage(const RawImage& image, const Matrix4x4& world, con
     if (!picture) return;
     const Rect& uv = image.uvRect;
     painter_->SetPicture(picture);
-    painter_->Quad(at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin()),
-                   Vector4(uv.xMin(), uv.yMax(), uv.xMax(), uv.yMin()), color);
+    if (image.material == UiShaders::kCircular) {
+        DrawMasked(image, at, r, color);
+    } else {
+        painter_->Quad(at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()), at(r.xMax(), r.yMin()),
+                       Vector4(uv.xMin(), uv.yMax(), uv.xMax(), uv.yMin()), color);
+    }
     painter_->SetPicture(0);
+}
+
+// The circular interface shader: the picture cut to a circle ("_ShapeMode" 0) or a rounded rectangle
+// (1), drawn as thin horizontal strips, each as wide as the shape at its height (the soft edge is
+// left hard).
+template <class At>
+void UiRenderer::DrawMasked(const RawImage& image, const At& at, const Rect& r, const Color& color) {
+    const bool circle = image.GetMaterialFloat("_ShapeMode", 0.f) < 0.5f;
+    const float aspect = std::max(1e-4f, image.GetMaterialFloat("_AspectRatio", 1.f));
+    const float radius = image.GetMaterialFloat("_Radius", 0.5f);
+    const float corner = std::clamp(image.GetMaterialFloat("_CornerRadius", 0.1f), 0.f, 0.5f);
+    const Rect& uv = image.uvRect;
+    constexpr int kStrips = 48;
+    for (int i = 0; i < kStrips; ++i) {
+        const float v0 = static_cast<float>(i) / kStrips, v1 = static_cast<float>(i + 1) / kStrips;
+        const float dy = (v0 + v1) * 0.5f - 0.5f;  // from the centre, in the height's units
+        float half = 0.f;                          // half width, in normalized x
+        if (circle) {
+            if (std::fabs(dy) >= radius) continue;
+            half = std::sqrt(radius * radius - dy * dy) / aspect;
+        } else {
+            const float inner = 0.5f - corner, ady = std::fabs(dy);
+            const float cx = corner / aspect;  // the corner's width in normalized x
+            half = ady <= inner ? 0.5f : 0.5f - cx + std::sqrt(std::max(0.f, corner * corner - (ady - inner) * (ady - inner))) / aspect;
+        }
+        const float u0 = std::max(0.f, 0.5f - half), u1 = std::min(1.f, 0.5f + half);
+        if (u1 <= u0) continue;
+        auto x = [&](float u) { return r.xMin() + r.width * u; };
+        auto y = [&](float v) { return r.yMin() + r.height * v; };
+        auto tu = [&](float u) { return uv.xMin() + uv.width * u; };
+        auto tv = [&](float v) { return uv.yMin() + uv.height * v; };
+        painter_->Quad(at(x(u0), y(v0)), at(x(u0), y(v1)), at(x(u1), y(v1)), at(x(u1), y(v0)),
+                       Vector4(tu(u0), tv(v1), tu(u1), tv(v0)), color);
+    }
 }
 
 void UiRenderer::DrawText(const Text& text, const Matrix4x4& world, const Rect& r, const Color& tint) {

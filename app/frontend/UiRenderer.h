@@ -49,6 +49,8 @@ private:
     float PixelsPerUnit(const engine::Matrix4x4& world) const;
     void DrawImage(const engine::Image& image, const engine::Matrix4x4& world, const engine::Rect& r,
                    const engine::Color& color);
+    template <class At>
+    void DrawMasked(const engine::RawImage& image, const At& at, const engine::Rect& r, const engine::Color& color);
     void DrawRawImage(const engine::RawImage& image, const engine::Matrix4x4& world, const engine::Rect& r,
                       const engine::Color& color);
     void DrawText(const engine::Text& text, const engine::Matrix4x4& world, const engine::Rect& r,

@@ -28,7 +28,6 @@
 #include "game/Tutorial/TutorialManager.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/player/OyuncuUI.h"
-#include "game/progression/AchievementsManager.h"
 #include "game/progression/BuyuluMarketKontrol.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/FeedbackManager.h"
@@ -184,6 +183,21 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("SpellButtonFireSword_OnClick", &InterfaceRealm::SpellButtonFireSword_OnClick)
         .Method("SpellButtonMagicShield_OnClick", &InterfaceRealm::SpellButtonMagicShield_OnClick)
         .Method("BtnCloseSkillPanel", &InterfaceRealm::BtnCloseSkillPanel)
+        .Method("InitializeMenuOpening", &InterfaceRealm::InitializeMenuOpening)
+        .Method("BtnAcStatPanel", &InterfaceRealm::BtnAcStatPanel)
+        .Method("BtnAcSkillPanel", &InterfaceRealm::BtnAcSkillPanel)
+        .Method("BtnAcEquipmentPanel", &InterfaceRealm::BtnAcEquipmentPanel)
+        .Method("BtnAcAchievementPanel", &InterfaceRealm::BtnAcAchievementPanel)
+        .Method("BtnCloseEquipmentPanel", &InterfaceRealm::BtnCloseEquipmentPanel)
+        .Method("BtnCloseAchievementPanel", &InterfaceRealm::BtnCloseAchievementPanel)
+        .Method("BtnCloseTalentPanel", &InterfaceRealm::BtnCloseTalentPanel)
+        .Method("BtnAcTalentPanel", &InterfaceRealm::BtnAcTalentPanel)
+        .Method("BtnAcProfessionsPanel", &InterfaceRealm::BtnAcProfessionsPanel)
+        .Method("BtnCloseProfessionsPanel", &InterfaceRealm::BtnCloseProfessionsPanel)
+        .Method("BtnGetMoreStat_OnClick", &InterfaceRealm::BtnGetMoreStat_OnClick)
+        .Method("BtnGetMoreSkill_OnClick", &InterfaceRealm::BtnGetMoreSkill_OnClick)
+        .Method("BtnBuyuluMarkettenStatPanele_OnClick", &InterfaceRealm::BtnBuyuluMarkettenStatPanele_OnClick)
+        .Method("BtnBuyuluMarkettenSkillPanele_OnClick", &InterfaceRealm::BtnBuyuluMarkettenSkillPanele_OnClick)
         .Method("BtnAcInventoryPanel", &InterfaceRealm::BtnAcInventoryPanel)
         .Method("BtnCloseInventoryPanel", &InterfaceRealm::BtnCloseInventoryPanel)
         .Method("BtnCloseStatPanel", &InterfaceRealm::BtnCloseStatPanel)
@@ -206,7 +220,6 @@ ENGINE_REGISTER(InterfaceRealm) {
         .Method("BtnOpenCloudAuth_OnClick", &InterfaceRealm::BtnOpenCloudAuth_OnClick)
         .Method("BtnGoToDungeon_OnClick", &InterfaceRealm::BtnGoToDungeon_OnClick)
         .Method("BtnGoToRealm1_OnClick", &InterfaceRealm::BtnGoToRealm1_OnClick)
-        .Method("BtnCloseAchievementPanel", &InterfaceRealm::BtnCloseAchievementPanel)
         .Method("BtnNpcEtkilesim_OnClick", &InterfaceRealm::BtnNpcEtkilesim_OnClick)
         .Method("BtnGorevAccept_OnClick", &InterfaceRealm::BtnGorevAccept_OnClick)
         .Method("BtnGorevBackToMainMenu_OnClick", &InterfaceRealm::BtnGorevBackToMainMenu_OnClick)
@@ -459,48 +472,6 @@ void InterfaceRealm::BtnCloseStatPanel() {
     engine::Object* holder = StatEkraniKontrol.Get();
     if (auto* stats = holder ? holder->GetComponent<::StatEkraniKontrol>() : nullptr) stats->GecisYapStatPanelden();
     CloseMenuCommon();
-}
-
-void InterfaceRealm::BtnCloseAchievementPanel() {
-    if (AchievementsManager* achievements = AchievementsManager::Find()) {
-        if (achievements->achiPaneliAcikMi) {
-            const int page = achievements->acikOlanAchiPanelIndexi;
-            engine::Object* tab = AchievementPanel.Get();
-            if (tab && page >= 0 && page < tab->transform().childCount()) {
-                engine::Object* open = tab->transform().GetChild(page)->gameObject();
-                open->transform().SetLocalPosition({0.f, 4000.f, 0.f});
-                open->SetActive(false);
-            } else {
-                engine::Log::Warning("AchievementPanel close attempt with invalid index: " + std::to_string(page));
-            }
-        }
-        achievements->achiPaneliAcikMi = false;
-        achievements->achiAciklamaAktifMi = false;
-        achievements->acikOlanAchiPanelIndexi = 0;
-        if (engine::Text* d = achievements->AchiAciklama.Get())
-            if (engine::Transform* box = d->transform().parent()) box->gameObject()->SetActive(false);
-        if (engine::Text* gold = achievements->ToplamAltinText.Get()) gold->gameObject()->SetActive(false);
-    }
-    if (engine::Object* tab = AchievementPanel.Get()) {
-        tab->transform().SetLocalPosition({0.f, 4000.f, 0.f});
-        tab->SetActive(false);
-    }
-    CloseMenuCommon();
-}
-
-void InterfaceRealm::CloseMenuCommon() {
-    if (engine::Object* menu = GenelMenuPanel.Get()) {
-        menu->transform().SetLocalPosition({0.f, 4000.f, 0.f});
-        menu->SetActive(false);
-    }
-    if (engine::Object* game = GamePanel.Get()) {
-        game->SetActive(true);
-        game->transform().SetLocalPosition(engine::Vec3::zero);
-    }
-    if (::GenelMenuManager* menu = GenelMenuManager.Get()) menu->seciliPanelIndexi = 0;
-    engine::TouchControls::SetAllEnabled("Touchpad", true);
-    engine::TouchControls::SetAllEnabled("Joystick", true);
-    engine::Time::timeScale = 1.f;
 }
 
 void InterfaceRealm::BtnNpcEtkilesim_OnClick() { Forward(_oyuncuGorevKontrol.Get(), "BtnNpcEtkilesim_OnClick"); }

@@ -180,6 +180,26 @@ public:
     void BtnOpenCloudAuth_OnClick();
     void BtnGoToDungeon_OnClick();
     void BtnGoToRealm1_OnClick();
+    // ---- the general menu's pages, the talent and professions panels, the magic store switches ----
+    // The common first step of the page openers: the game panel away, the menu in, every page off.
+    void InitializeMenuOpening();
+    void BtnAcStatPanel();
+    void BtnAcSkillPanel();
+    void BtnAcEquipmentPanel();
+    void BtnAcAchievementPanel();
+    void BtnCloseEquipmentPanel();
+    void BtnCloseAchievementPanel();
+    void BtnCloseTalentPanel();
+    void BtnAcTalentPanel();
+    void BtnAcProfessionsPanel();
+    void BtnCloseProfessionsPanel();
+    void BtnGetMoreStat_OnClick();
+    void BtnGetMoreSkill_OnClick();
+    void BtnBuyuluMarkettenStatPanele_OnClick();
+    void BtnBuyuluMarkettenSkillPanele_OnClick();
+    // The common last step of the page closers: the menu away, the game panel back, play resumes.
+    void CloseMenuCommon();
+
     // The first object under the hub at (0, 0, 0), the second under `NonUIInterface` at (0, 0, 0).
     void GetirGotur(engine::Object* GetirilecekObject, engine::Object* GoturulecekObject);
 
@@ -189,7 +209,6 @@ public:
     static constexpr engine::Vector3 kDayNightOn{-47.f, -39.f, 0.f};
     // Off stands 0.2 further right after a press than when placed from the stored setting.
     static constexpr engine::Vector3 kDayNightOffStored{48.4f, -39.f, 0.f}, kDayNightOffPressed{48.6f, -39.f, 0.f};
-    void BtnCloseAchievementPanel();
     void BtnNpcEtkilesim_OnClick();
     void BtnGorevAccept_OnClick();
     void BtnGorevBackToMainMenu_OnClick();
@@ -237,9 +256,11 @@ public:
 
 private:
     void Forward(engine::Component* target, const char* handler);
-    // The common last step of the page closers: the menu away, the game panel back, play resumes.
-    void CloseMenuCommon();
     void WireAttackButton();
+    // Tab 0 stats, 1 spells, 2 equipment.
+    void OpenPage(int tab);
+    void ToMagicStore(bool fromSpells);
+    void FromMagicStore(bool toSpells);
     void PlaceOptionFrames();
     // Menu clips: the hub's source takes the clip and starts it, cutting what played before.
     void PlayMenuClip(int index);

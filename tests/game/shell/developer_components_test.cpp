@@ -33,12 +33,15 @@ protected:
 TEST_F(DeveloperComponentsTest, OnlyADeveloperBuildListsTheTestSceneAfterTheShippedOnes) {
     Build(false);
     int shipped = SceneManager::sceneCountInBuildSettings();
-    for (int i = 0; i < shipped; ++i) EXPECT_NE(SceneManager::GetSceneNameByBuildIndex(i), "DeveloperTest");
+    for (int i = 0; i < shipped; ++i)
+        for (const char* developerOnly : {"DeveloperTest", "DeveloperIntro"})
+            EXPECT_NE(SceneManager::GetSceneNameByBuildIndex(i), developerOnly);
     EXPECT_FALSE(SceneManager::LoadScene("DeveloperTest"));
     Build(true);
-    ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), shipped + 1);
+    ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), shipped + 2);
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(1), "MainMenu");
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(shipped), "DeveloperTest");
+    EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(shipped + 1), "DeveloperIntro");
 }
 
 TEST_F(DeveloperComponentsTest, TheTestPlayerWalksOnTheTestScenesTerrain) {

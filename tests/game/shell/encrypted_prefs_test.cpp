@@ -202,8 +202,12 @@ TEST_F(EncryptedPrefsTest, TheScramblerUndoesItself) {
     for (const Case& c : {Case{"", ""}, Case{"A", "À"}, Case{"Ünïcødé ☃ 𝄞", ""}}) {
         SCOPED_TRACE(c.text);
         std::string once = VornVeriGuvenlikAraclari::EncryptDecrypt_SimpleXOR(c.text);
-        if (!c.scrambled.empty() || c.text.empty()) EXPECT_EQ(once, c.scrambled);
-        if (!c.text.empty()) EXPECT_NE(once, c.text);
+        if (!c.scrambled.empty() || c.text.empty()) {
+            EXPECT_EQ(once, c.scrambled);
+        }
+        if (!c.text.empty()) {
+            EXPECT_NE(once, c.text);
+        }
         EXPECT_EQ(VornVeriGuvenlikAraclari::EncryptDecrypt_SimpleXOR(once), c.text);
     }
     Log::Clear();

@@ -1,0 +1,5 @@
+#include "game/shell/BenchmarkingHelperDusmanCanvas.h"
+
+#include "engine/content/Register.h"
+
+ENGINE_REGISTER(BenchmarkingHelperDusmanCanvas) {}
