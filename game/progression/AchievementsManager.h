@@ -138,6 +138,8 @@ public:
     void Yukle();
     // The gold total as the tab shows it: 12345 reads 12.345.
     std::string AyarlaToplamAltinText() const;
+    // The player's stats record: the own reference, else the game manager's (then remembered).
+    OyuncuUI* Stats();
 
     void Awake() override;
     void Start() override;
@@ -162,6 +164,5 @@ private:
     void HideToast();
     void TurnPage(int step);
     void PlayClip(size_t index);
-    OyuncuUI* Stats();
     void SizePerKindArrays();
 };

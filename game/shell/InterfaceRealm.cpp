@@ -358,7 +358,8 @@ void InterfaceRealm::PlaceOptionFrames() {
         MoveOptionFrame(2, kHoodOn);
     else if (hood == 0)
         MoveOptionFrame(2, kHoodOff);
-    MoveOptionFrame(3, engine::PlainStore::GetInt("GeceGunduzDongusuAktifMi", 1) == 1 ? kDayNightOn : kDayNightOffStored);
+    MoveOptionFrame(3,
+                    engine::PlainStore::GetInt("GeceGunduzDongusuAktifMi", 1) == 1 ? kDayNightOn : kDayNightOffStored);
 }
 
 // Scaled time: no check runs while a menu holds the game paused.

@@ -113,7 +113,7 @@ void InterfaceRealm::BtnAcAchievementPanel() {
     a->DuzenleAchiPanelSayfa0();
     if (engine::Text* gold = a->ToplamAltinText.Get()) {
         gold->gameObject()->SetActive(true);
-        if (OyuncuUI* stats = a->oyuncuUI.Get()) gold->text = engine::Format::Thousands(stats->SkorInt);
+        if (OyuncuUI* stats = a->Stats()) gold->text = engine::Format::Thousands(stats->SkorInt);
     }
 }
 

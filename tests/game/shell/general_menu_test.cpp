@@ -5,6 +5,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/Inventory/EquipmentKontrol.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/progression/BuyuluMarketKontrol.h"
@@ -94,16 +95,64 @@ TEST_F(GeneralMenuTest, TheMenuOpensOnTheStatPageFromTheHudButton) {
     EXPECT_FALSE(menu->GenelMenuPanel.Get()->activeSelf());
 }
 
+// The menu's achievements tab is the achievements controller's own: it takes over from the open
+// page, pauses and draws page 0; the menu's close button hands the tab back and resumes.
+TEST_F(GeneralMenuTest, TheAchievementsTabTakesOverFromTheOpenPageAndTheCloseHandsItBack) {
+    AchievementsManager* a = AchievementsManager::Find();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(Click("Menu"));
+    ASSERT_TRUE(Click("Achievements"));
+    EXPECT_FALSE(menu->StatPanel.Get()->activeSelf()) << "the selected page is hidden";
+    EXPECT_FALSE(menu->StatEkraniKontrol.Get()->statEkraniAcikMi);
+    EXPECT_TRUE(UI::IsVisible(menu->AchievementPanel.Get()));
+    EXPECT_EQ(menu->seciliPanelIndexi, 3);
+    EXPECT_TRUE(a->achiPaneliAcikMi);
+    EXPECT_EQ(a->acikOlanAchiPanelIndexi, 0);
+    EXPECT_EQ(Time::timeScale, 0.f) << "the controller's own tab pauses";
+    Object* progress = rt().Find("InterfaceRealm/GenelMenuPanel/AchievementPanel/Page0/Row1/Progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(UI::IsVisible(progress));
+    EXPECT_EQ(progress->GetComponent<Text>()->text, "0 / 5") << "page 0 is drawn";
+    EXPECT_TRUE(a->ToplamAltinText.Get()->gameObject()->activeSelf());
+
+    ASSERT_TRUE(UI::ClickButton(*rt().Find("BtnGenelMenuClose")->GetComponent<Button>()));
+    Frames(2);
+    EXPECT_FALSE(a->achiPaneliAcikMi);
+    EXPECT_FALSE(menu->AchievementPanel.Get()->activeSelf());
+    EXPECT_FALSE(a->ToplamAltinText.Get()->gameObject()->activeSelf());
+    EXPECT_TRUE(hub->GamePanel.Get()->activeSelf());
+    EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+// The HUD's achievements button is the hub's opener: straight to page 0 without pausing.
+TEST_F(GeneralMenuTest, TheHudsAchievementsButtonOpensTheMenuOnTheTabWithoutPausing) {
+    ASSERT_TRUE(Click("Achievements"));
+    EXPECT_FALSE(hub->GamePanel.Get()->activeSelf());
+    EXPECT_TRUE(UI::IsVisible(menu->AchievementPanel.Get()));
+    EXPECT_EQ(menu->seciliPanelIndexi, 3);
+    EXPECT_EQ(Time::timeScale, 1.f);
+    Object* page0 = menu->AchievementPanel.Get()->transform().GetChild(0)->gameObject();
+    EXPECT_TRUE(UI::IsVisible(page0));
+    Object* close = rt().Find("InterfaceRealm/GenelMenuPanel/AchievementPanel/BtnCloseAchievementPanel");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(UI::ClickButton(*close->GetComponent<Button>()));
+    Frames(2);
+    EXPECT_TRUE(hub->GamePanel.Get()->activeSelf());
+    EXPECT_FALSE(menu->GenelMenuPanel.Get()->activeSelf());
+}
+
 TEST_F(GeneralMenuTest, AnInvalidOpenAchievementPageIsLoggedAndTheRestCloses) {
     hub->BtnAcAchievementPanel();
     AchievementsManager* a = AchievementsManager::Find();
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->achiPaneliAcikMi);
     EXPECT_EQ(menu->seciliPanelIndexi, 3);
-    a->acikOlanAchiPanelIndexi = 7;
+    // The first index past the tab's children (its pages and their shared frame).
+    const int invalid = menu->AchievementPanel.Get()->transform().childCount();
+    a->acikOlanAchiPanelIndexi = invalid;
     Log::Clear();
     hub->BtnCloseAchievementPanel();
-    EXPECT_TRUE(Log::Contains("AchievementPanel close attempt with invalid index: 7"));
+    EXPECT_TRUE(Log::Contains("AchievementPanel close attempt with invalid index: " + std::to_string(invalid)));
     EXPECT_FALSE(a->achiPaneliAcikMi);
     EXPECT_EQ(a->acikOlanAchiPanelIndexi, 0);
     EXPECT_FALSE(menu->GenelMenuPanel.Get()->activeSelf());
