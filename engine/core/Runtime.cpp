@@ -1,7 +1,10 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -15,6 +18,72 @@ namespace {
 // While the runtime itself runs creation and activation callbacks between frames, destruction they
 // ask for waits until the runtime is done with the objects involved, as it does within a frame.
 int g_destroyHeld = 0;
+
+// ---- the frame phases' lists ----
+// Each per-frame callback is called only on the components whose type overrides it: one list per
+// callback, each in creation order (a subsequence of the list of all components), null where a
+// component was freed until the lists are compacted after the frame's destruction.
+using Callback = void (Component::*)();
+constexpr Callback kPhaseCallbacks[] = {&Component::FixedUpdate, &Component::Update, &Component::LateUpdate};
+constexpr int kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2, kPhaseCount = 3;
+std::vector<Component*> g_phase[kPhaseCount];
+bool g_phaseHoles = false;
+bool g_componentHoles = false;  // the list of all components has a null entry
+
+// The function an object calls for one of Component's virtual callbacks: its virtual table's entry.
+// Under the Itanium C++ ABI (GCC and Clang here) a pointer to a virtual member function holds one
+// plus the entry's byte offset in the table; a component's pointer points at its Component part,
+// whose first word is that part's table.
+const void* TableEntry(const Component* c, Callback m) {
+    struct MemberPointer {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    };
+    static_assert(sizeof(Callback) == sizeof(MemberPointer));
+    MemberPointer p;
+    std::memcpy(&p, &m, sizeof p);
+    if (!(p.ptr & 1)) return nullptr;
+    const void* const* table;
+    std::memcpy(&table, c, sizeof table);
+    return table[(p.ptr - 1) / sizeof(void*)];
+}
+
+// Bit k: the component's type overrides kPhaseCallbacks[k]. Worked out once per type (per table).
+uint8_t PhaseMask(const Component* c) {
+    struct Plain final : Component {};
+    static const Plain* base = new Plain();  // Component's own entries; never freed
+    static std::unordered_map<const void*, uint8_t> byTable;
+    const void* table;
+    std::memcpy(&table, c, sizeof table);
+    auto [it, fresh] = byTable.try_emplace(table, 0);
+    if (fresh)
+        for (int k = 0; k < kPhaseCount; ++k) {
+            const void* own = TableEntry(c, kPhaseCallbacks[k]);
+            // Unknown (not a table entry): call it, as every component was called before.
+            if (!own || own != TableEntry(base, kPhaseCallbacks[k])) it->second |= static_cast<uint8_t>(1u << k);
+        }
+    return it->second;
+}
+
+void ListPhases(Component* c) {
+    const uint8_t mask = PhaseMask(c);
+    for (int k = 0; k < kPhaseCount; ++k)
+        if (mask & (1u << k)) g_phase[k].push_back(c);
+}
+
+void UnlistPhases(Component* c) {
+    const uint8_t mask = PhaseMask(c);
+    for (int k = 0; k < kPhaseCount; ++k) {
+        if (!(mask & (1u << k))) continue;
+        auto& list = g_phase[k];
+        // Most freed components are recent ones: look from the end.
+        auto it = std::find(list.rbegin(), list.rend(), c);
+        if (it != list.rend()) {
+            *it = nullptr;
+            g_phaseHoles = true;
+        }
+    }
+}
 }  // namespace
 
 Runtime& Runtime::Get() {
@@ -57,6 +126,7 @@ void Runtime::OnComponentAdded(Component* c) {
     ++g_destroyHeld;
     [&] {
         components_.push_back(c);
+        ListPhases(c);
         pendingStart_.push_back(c);
         componentsDirty_ = true;
         if (constructionDepth_ > 0) {
@@ -232,7 +302,11 @@ void Runtime::FreeObject(Object* o) {
     for (Object* x : all) {
         for (auto& c : x->components_) {
             auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
+            if (it != components_.end()) {
+                *it = nullptr;
+                g_componentHoles = true;
+            }
+            UnlistPhases(c.get());
             std::erase(pendingStart_, c.get());
             std::erase(pendingAwake_, c.get());
         }
@@ -258,7 +332,11 @@ void Runtime::FinishDestroy() {
                 Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             }
             auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
+            if (it != components_.end()) {
+                *it = nullptr;
+                g_componentHoles = true;
+            }
+            UnlistPhases(c);
             std::erase(pendingStart_, c);
             std::erase(pendingAwake_, c);
             std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -276,8 +354,14 @@ void Runtime::FinishDestroy() {
 }
 
 void Runtime::RemoveDeadComponents() {
-    if (std::find(components_.begin(), components_.end(), nullptr) != components_.end())
+    if (g_componentHoles) {
+        g_componentHoles = false;
         std::erase(components_, nullptr);
+    }
+    if (g_phaseHoles) {
+        g_phaseHoles = false;
+        for (auto& list : g_phase) std::erase(list, nullptr);
+    }
 }
 
 void Runtime::DestroyScene(int sceneHandle) {
@@ -414,17 +498,26 @@ void Runtime::RunRoutines(WaitKind phase) {
         } else {
             switch (w.kind) {
                 case WaitKind::None:
-                case WaitKind::NextFrame: due = static_cast<double>(Time::frameCount) > w.until; break;
-                case WaitKind::Seconds: due = Time::time >= w.until; break;
-                case WaitKind::Realtime: due = Time::unscaledTime >= w.until; break;
+                case WaitKind::NextFrame:
+                    due = static_cast<double>(Time::frameCount) > w.until;
+                    break;
+                case WaitKind::Seconds:
+                    due = Time::time >= w.until;
+                    break;
+                case WaitKind::Realtime:
+                    due = Time::unscaledTime >= w.until;
+                    break;
                 case WaitKind::Until: {
                     bool r = false;
                     Guard(e->ownerRaw, "routine condition", [&] { r = w.predicate && w.predicate(); });
                     due = r;
                     break;
                 }
-                case WaitKind::Async: due = !w.operation || w.operation->isDone; break;
-                default: break;
+                case WaitKind::Async:
+                    due = !w.operation || w.operation->isDone;
+                    break;
+                default:
+                    break;
             }
         }
         if (due) ResumeRoutine(e);
@@ -513,6 +606,17 @@ void Runtime::Step(float dt) {
     MainThread::Drain();
     for (auto* s : systems_) s->OnInput();
 
+    // Each phase calls the started, enabled components of its list in creation order; those added
+    // meanwhile wait for the next pass.
+    auto runPhase = [](int phase, const char* what, auto callback) {
+        auto& list = g_phase[phase];
+        const size_t n = list.size();
+        for (size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
+            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, what, [&] { callback(c); });
+        }
+    };
+
     // Fixed steps follow scaled time, so none run while the game is paused.
     RunStarts();
     fixedAccumulator_ += Time::deltaTime;
@@ -524,11 +628,7 @@ void Runtime::Step(float dt) {
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::fixedTime += Time::fixedDeltaTime;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        }
+        runPhase(kFixedPhase, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         for (auto* s : systems_) s->OnFixedStep(Time::fixedDeltaTime);
         RunRoutines(WaitKind::FixedUpdate);
         Time::inFixedTimeStep = false;
@@ -537,24 +637,12 @@ void Runtime::Step(float dt) {
     if (steps == 8) fixedAccumulator_ = 0.0;
 
     RunStarts();
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "Update", [&] { c->Update(); });
-        }
-    }
+    runPhase(kUpdatePhase, "Update", [](Component* c) { c->Update(); });
     RunRoutines(WaitKind::None);
     RunInvokes();
     for (auto* s : systems_) s->OnAnimation(Time::deltaTime);
     for (auto* s : systems_) s->OnNavigation(Time::deltaTime);
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    runPhase(kLatePhase, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     for (auto* s : systems_) s->OnAfterLateUpdate();
     SceneManager::ProcessFrame();
     RunRoutines(WaitKind::EndOfFrame);
@@ -625,6 +713,8 @@ void Runtime::Reset() {
     delayed_.clear();
     objects_.clear();
     components_.clear();
+    for (auto& list : g_phase) list.clear();
+    g_phaseHoles = g_componentHoles = false;
     pendingStart_.clear();
     pendingAwake_.clear();
     constructionDepth_ = 0;
