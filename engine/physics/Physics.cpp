@@ -258,15 +258,25 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > kTouchTolerance) return 0.f;
-        const btCollisionObject* o =
-            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        Record(w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject());
+        return 0.f;
+    }
+    void Record(const btCollisionObject* o) {
         auto* c = static_cast<Collider*>(o->getUserPointer());
         ColliderBody& b = PhysicsWorld::Body(*c);
-        if (b.mark == mark) return 0.f;
+        if (b.mark == mark) return;
         b.mark = mark;
         out->push_back(c);
         any = true;
-        return 0.f;
+    }
+};
+
+// What the broadphase holds within a box.
+struct BoxCandidates : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 };
 
@@ -286,7 +296,23 @@ bool Overlap(btConvexShape& shape, const btTransform& where, int layerMask, Quer
     cb.mark = w.NextMark();
     cb.out = &w.overlapScratch;
     cb.firstOnly = firstOnly;
-    w.bullet().contactTest(&probe, cb);
+    // The candidates whose boxes meet the probe's; a convex one is tested for touch alone (as triggers
+    // are), others through their contact points.
+    btVector3 lo, hi;
+    shape.getAabb(where, lo, hi);
+    static BoxCandidates candidates;
+    candidates.found.clear();
+    w.bullet().getBroadphase()->aabbTest(lo, hi, candidates);
+    for (btCollisionObject* o : candidates.found) {
+        if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+        const btCollisionShape* s = o->getCollisionShape();
+        if (s->isConvex()) {
+            if (ConvexShapesTouch(shape, where, *static_cast<const btConvexShape*>(s), o->getWorldTransform()))
+                cb.Record(o);
+        } else {
+            w.bullet().contactPairTest(&probe, o, cb);
+        }
+    }
     std::sort(w.overlapScratch.begin(), w.overlapScratch.end(),
               [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
     return cb.any;

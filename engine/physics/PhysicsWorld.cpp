@@ -105,6 +105,68 @@ void SendToObject(Object* o, const char* what, const Call& call) {
 
 }  // namespace
 
+namespace {
+
+// The core of a sphere (its centre) or of a capsule (its axis), as a segment in world space.
+bool CoreSegment(const btConvexShape& s, const btTransform& t, btVector3& p, btVector3& q) {
+    switch (s.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            p = q = t.getOrigin();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& c = static_cast<const btCapsuleShape&>(s);
+            const btVector3 half = t.getBasis().getColumn(c.getUpAxis()) * c.getHalfHeight();
+            p = t.getOrigin() - half;
+            q = t.getOrigin() + half;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Squared distance between segments p1q1 and p2q2 (either may be a point).
+btScalar SegmentDistanceSq(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    constexpr btScalar eps = btScalar(1e-12);
+    btScalar s = 0, t = 0;
+    if (a <= eps && e <= eps) return r.dot(r);
+    if (a <= eps) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            const btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : btScalar(0);
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    const btVector3 c1 = p1 + d1 * s, c2 = p2 + d2 * t;
+    return (c1 - c2).length2();
+}
+
+}  // namespace
+
+bool ConvexShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+    const btScalar margins = a.getMargin() + b.getMargin();
+    btVector3 p1, q1, p2, q2;
+    if (CoreSegment(a, ta, p1, q1) && CoreSegment(b, tb, p2, q2))
+        return std::sqrt(SegmentDistanceSq(p1, q1, p2, q2)) - margins <= kTouchTolerance;
+    btGjkEpaSolver2::sResults r;
+    const bool separated = btGjkEpaSolver2::Distance(&a, ta, &b, tb, btVector3(1, 0, 0), r);
+    return !separated || r.distance - margins <= kTouchTolerance;
+}
+
 ColliderBody::ColliderBody() = default;
 
 ColliderBody::~ColliderBody() {
@@ -607,15 +669,9 @@ void PhysicsWorld::ComputeTriggers() {
         const btCollisionShape* s0 = o0->getCollisionShape();
         const btCollisionShape* s1 = o1->getCollisionShape();
         if (s0->isConvex() && s1->isConvex()) {
-            btGjkEpaSolver2::sResults r;
-            const bool separated =
-                btGjkEpaSolver2::Distance(static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
-                                          static_cast<const btConvexShape*>(s1), o1->getWorldTransform(),
-                                          btVector3(1, 0, 0), r);
-            // The distance is between the shapes' cores; the margins (a sphere's or capsule's
-            // radius, a box's rounding) wrap them.
-            const btScalar margins = s0->getMargin() + s1->getMargin();
-            if (separated && r.distance - margins > kTouchTolerance) continue;
+            if (!ConvexShapesTouch(*static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
+                                   *static_cast<const btConvexShape*>(s1), o1->getWorldTransform()))
+                continue;
         } else {
             Touching t;
             world_->contactPairTest(o0, o1, t);

@@ -82,6 +82,11 @@ struct SweepHit {
     Vector3 normal{0.f};
 };
 
+// Whether two convex shapes touch: the distance between their cores, less their margins (a sphere's or
+// capsule's radius, a box's rounding), within the touch tolerance. Spheres and capsules are measured
+// directly as points and segments, other shapes by GJK.
+bool ConvexShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+
 class PhysicsWorld final : public System {
 public:
     static PhysicsWorld& Get();
