@@ -1,6 +1,8 @@
 // Dungeon floors: one 30-room floor of the shipped rooms built, populated and baked for navigation
 // in one call, in each build mode, with the seed moving on every iteration (the goal: well under
-// 100 ms a floor), and one frame of the built floor with its spawners awake.
+// 100 ms a floor), and one frame of the built floor with its spawners awake. And the floors of an
+// endless run in the shipped "EndlessDungeon" scene, one after another as the run goes down (the
+// same goal).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +12,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
+#include "engine/core/Scene.h"
 #include "game/Dungeon/DungeonGenerator.h"
+#include "game/EndlessDungeon/EndlessDungeonManager.h"
+#include "game/shell/DungeonStateManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -62,5 +67,40 @@ void BM_GridFloorFrame(benchmark::State& state) {
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_GridFloorFrame)->Unit(benchmark::kMicrosecond);
+
+// Floor after floor of a run (odd floors socket, even ones grid), each generated as the run's manager
+// does on reaching it; the floor left behind is freed between iterations.
+void BM_EndlessFloor(benchmark::State& state) {
+    Runtime::Get().Reset();
+    static auto dir = testing_support::MakeTempDir("ashgrove-endless-bench");
+    ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
+    PlainStore::Reload();
+    ProgressStore::Reload();
+    static bool installed = Content::Install();
+    DungeonStateManager::Initialize();
+    EndlessDungeonManager::AutoInitialize();
+    EndlessDungeonManager* run = EndlessDungeonManager::Instance.Get();
+    if (!installed || !run) {
+        state.SkipWithError("no endless run");
+        return;
+    }
+    run->StartEndlessRun();
+    if (!SceneManager::LoadScene("EndlessDungeon")) {
+        state.SkipWithError("EndlessDungeon did not load");
+        return;
+    }
+    Runtime::Get().RunFrames(3);
+    int floor = run->currentFloor;
+    for (auto _ : state) {
+        run->currentFloor = ++floor;
+        run->GenerateCurrentFloor();
+        state.PauseTiming();
+        Runtime::Get().Step(1.f / 60.f);
+        state.ResumeTiming();
+    }
+    state.counters["floors"] = static_cast<double>(floor);
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_EndlessFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Enemies: one frame of a realm with 100 enemies chasing the player over a navigation mesh, and one
 // with 300 placed at spawners of which most stand beyond their activation distance; each on a bare
-// test realm and on the game's own "Realm1" (its HUD, hub, player and camps included).
+// test realm and on the game's own "Realm1" (its HUD, hub, player and camps included). And the busy
+// realm: "Realm1" with 100 chasing enemies, the hero casting his spells in turn, a hired companion at
+// his side, the HUD, day and night, the quest tracker and the minimap live (goal: under 1 ms a frame).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
 #include "engine/store/Stores.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/Spawner.h"
@@ -22,6 +25,8 @@
 #include "game/player/OyuncuUI.h"
 #include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
+#include "game/world/Yoldas.h"
+#include "tests/support/BenchScene.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -96,23 +101,7 @@ void BM_Enemies_300PlacedMostlyFar(benchmark::State& state) {
 }
 BENCHMARK(BM_Enemies_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
 
-// The game's first realm as the menu leaves it, with the player made unkillable so that a long run
-// measures the fight and not the death screen.
-Object* LoadRealm1() {
-    Runtime::Get().Reset();
-    static auto dir = testing_support::MakeTempDir("ashgrove-enemies-realm-bench");
-    ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
-    PlainStore::Reload();
-    ProgressStore::Reload();
-    static bool installed = Content::Install();
-    if (!installed) return nullptr;
-    DungeonStateManager::Initialize();
-    if (!SceneManager::LoadScene("Realm1")) return nullptr;
-    Runtime::Get().RunFrames(2, 1.f / 60.f);
-    GameManager* hub = GameManager::Instance.Get();
-    return hub ? hub->oyuncu.Get() : nullptr;
-}
-
+// The player made unkillable, so that a long run measures the fight and not the death screen.
 void KeepAlive(Object* player) {
     if (auto* stats = player->GetComponent<OyuncuUI>()) stats->OyuncuCani = stats->OyuncuAzamiCani = 1e9f;
 }
@@ -120,7 +109,7 @@ void KeepAlive(Object* player) {
 // "Realm1" as it loads, with the spawners `place` adds around the hero; the frames after 3 s.
 void RunRealm1With(benchmark::State& state, const char* counter,
                    const std::function<void(Object* player, Vector3 at)>& place) {
-    Object* player = LoadRealm1();
+    Object* player = testing_support::LoadRealm1("ashgrove-enemies-realm-bench");
     if (!player) {
         state.SkipWithError("Realm1 did not load");
         return;
@@ -161,5 +150,62 @@ void BM_Realm1_300PlacedMostlyFar(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Realm1_300PlacedMostlyFar)->Unit(benchmark::kMicrosecond);
+
+// The ten spell buttons of the HUD that a tap casts (the sprint is held, not tapped).
+constexpr const char* kSpellButtons[] = {"BtnMeteor",    "BtnThunderStorm", "BtnFireFissure",
+                                         "BtnIceArrow",  "BtnFirePhoenix",  "BtnHolyPower",
+                                         "BtnFireSword", "BtnMagicShield",  "BtnHeal"};
+
+void BM_Realm1_BusyFrame(benchmark::State& state) {
+    Object* player = testing_support::LoadRealm1("ashgrove-busy-realm-bench", [] {
+        // A hero far enough on for every spell, with the first companion hired.
+        ProgressStore::SetInt("OyuncuLeveli", 30);
+        ProgressStore::SetInt("IlkYoldasAlindiMi", 1);
+    });
+    if (!player) {
+        state.SkipWithError("Realm1 did not load");
+        return;
+    }
+    KeepAlive(player);
+    auto* stats = player->GetComponent<OyuncuUI>();
+    const Vector3 at = player->transform().position();
+    for (int k = 0; k < 10; ++k) {
+        float a = static_cast<float>(k) * 0.628f;
+        AddSpawner(player, at + Vector3(std::cos(a) * 18.f, 0.f, std::sin(a) * 18.f), 10, "Pack");
+    }
+    std::vector<Button*> spells;
+    for (const char* name : kSpellButtons)
+        if (Object* b = Runtime::Get().Find(std::string("InterfaceRealm/GamePanel/Buttons/") + name))
+            if (auto* button = b->GetComponent<Button>()) spells.push_back(button);
+    std::vector<Yoldas*> party;
+    for (Yoldas* y : Runtime::Get().FindObjectsOfType<Yoldas>())
+        if (y->oyuncuylaBirlikteMi) party.push_back(y);
+    // The enemies live through every spell, so that all of them are still chasing at the end, and the
+    // companion through their bites.
+    auto keepFighting = [&] {
+        KeepAlive(player);
+        for (Yoldas* y : party) y->yoldasCani = y->yoldasAzamiCani - 1.f;
+        stats->OyuncuManasi = stats->OyuncuAzamiManasi;
+        for (auto& e : HasarVer::AllEnemies)
+            if (HasarVer* h = e.Get(); h && h->azamiCan < 1e8f) h->Can = h->azamiCan = 1e9f;
+    };
+    for (int i = 0; i < 180; ++i) {
+        keepFighting();
+        Runtime::Get().Step(1.f / 60.f);
+    }
+    int64_t frame = 0, presses = 0;
+    for (auto _ : state) {
+        keepFighting();
+        if (!spells.empty() && ++frame % 20 == 0 && spells[static_cast<size_t>(frame / 20) % spells.size()]->Press())
+            ++presses;
+        Runtime::Get().Step(1.f / 60.f);
+    }
+    state.counters["enemies"] = static_cast<double>(HasarVer::AllEnemies.size());
+    state.counters["spell presses"] = static_cast<double>(presses);
+    state.counters["companions"] = static_cast<double>(
+        std::count_if(party.begin(), party.end(), [](Yoldas* y) { return y->oyuncuylaBirlikteMi; }));
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_Realm1_BusyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

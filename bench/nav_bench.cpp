@@ -1,6 +1,7 @@
 // Navigation: building a 100 x 100 m floor of 30 rooms joined by doorways, through NavMeshSurface and the
 // same tiled build written directly against Recast in this file (the ratio between the two is the cost of our
-// layer); then 200 agents walking between rooms, and the path queries the game makes every frame.
+// layer); then 200 agents walking between rooms, through the layer and on Detour's own crowd over the same
+// mesh (goal: the layer within 1.2 times the raw crowd), and the path queries the game makes every frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "DetourAlloc.h"
+#include "DetourCommon.h"
+#include "DetourCrowd.h"
 #include "DetourNavMesh.h"
 #include "DetourNavMeshBuilder.h"
 #include "DetourNavMeshQuery.h"
@@ -22,6 +25,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 
@@ -324,13 +328,9 @@ Vector3 RandomPoint(std::mt19937& rng) {
 
 // ---- 200 agents walking to random points, a new one each time they arrive ----
 
-void BM_NavAgents(benchmark::State& state) {
-    NavMeshSurface* s = MakeSurface();
-    s->BuildNavMesh();
-    std::mt19937 rng(7);
+// The agents of the layer, each with its start and first destination drawn from `rng`.
+std::vector<NavMeshAgent*> LayerAgents(int n, ObstacleAvoidanceType quality, std::mt19937& rng) {
     std::vector<NavMeshAgent*> agents;
-    const int n = static_cast<int>(state.range(0));
-    const auto quality = static_cast<ObstacleAvoidanceType>(state.range(1));
     for (int k = 0; k < n; ++k) {
         Object* o = Object::Create("Agent");
         o->transform().SetPosition(RandomPoint(rng));
@@ -340,17 +340,116 @@ void BM_NavAgents(benchmark::State& state) {
         a->SetDestination(RandomPoint(rng));
         agents.push_back(a);
     }
+    return agents;
+}
+
+int64_t RetargetLayer(const std::vector<NavMeshAgent*>& agents, std::mt19937& rng) {
+    int64_t n = 0;
+    for (auto* a : agents)
+        if (a->remainingDistance() <= a->stoppingDistance) {
+            a->SetDestination(RandomPoint(rng));
+            ++n;
+        }
+    return n;
+}
+
+// The same walk written directly against Detour's crowd, with the settings the layer gives its agents
+// (NavMeshAgent's defaults) and its avoidance table.
+class RawCrowd {
+public:
+    RawCrowd(dtNavMesh* mesh, int n, ObstacleAvoidanceType quality, std::mt19937& rng) {
+        query_ = dtAllocNavMeshQuery();
+        query_->init(mesh, 8192);
+        crowd_ = dtAllocCrowd();
+        crowd_->init(n, 1.f, mesh);
+        const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 2}, depth[4] = {1, 2, 2, 3};
+        dtObstacleAvoidanceParams ap = *crowd_->getObstacleAvoidanceParams(0);
+        for (int i = 0; i < 4; ++i) {
+            ap.velBias = 0.5f;
+            ap.adaptiveDivs = divs[i];
+            ap.adaptiveRings = rings[i];
+            ap.adaptiveDepth = depth[i];
+            crowd_->setObstacleAvoidanceParams(i, &ap);
+        }
+        crowd_->getEditableFilter(0)->setIncludeFlags(0xffff);
+        dtCrowdAgentParams p;
+        std::memset(&p, 0, sizeof(p));
+        p.radius = 0.5f;
+        p.height = 2.f;
+        p.maxAcceleration = 8.f;
+        p.maxSpeed = 3.5f;
+        p.collisionQueryRange = p.radius * 12.f;
+        p.pathOptimizationRange = p.radius * 30.f;
+        p.separationWeight = 2.f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(static_cast<int>(quality) - 1, 0, 3));
+        for (int k = 0; k < n; ++k) {
+            Vector3 start = RandomPoint(rng);
+            const int idx = crowd_->addAgent(&start.x, &p);
+            if (idx >= 0) {
+                agents_.push_back(idx);
+                Target(idx, RandomPoint(rng));
+            }
+        }
+    }
+    ~RawCrowd() {
+        dtFreeCrowd(crowd_);
+        dtFreeNavMeshQuery(query_);
+    }
+    void Update(float dt) { crowd_->update(dt, nullptr); }
+    int64_t Retarget(std::mt19937& rng) {
+        int64_t n = 0;
+        for (int idx : agents_) {
+            const dtCrowdAgent* ag = crowd_->getAgent(idx);
+            if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0 ||
+                !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+                continue;
+            float d = 0.f;
+            const float* prev = ag->npos;
+            for (int i = 0; i < ag->ncorners; ++i) {
+                d += std::sqrt(dtVdistSqr(prev, &ag->cornerVerts[i * 3]));
+                prev = &ag->cornerVerts[i * 3];
+            }
+            if (d <= 0.5f) {
+                Target(idx, RandomPoint(rng));
+                ++n;
+            }
+        }
+        return n;
+    }
+
+private:
+    void Target(int idx, Vector3 at) {
+        const float extents[3] = {5.f, 10.f, 5.f};
+        dtPolyRef ref = 0;
+        float pt[3];
+        if (dtStatusSucceed(query_->findNearestPoly(&at.x, extents, crowd_->getFilter(0), &ref, pt)) && ref)
+            crowd_->requestMoveTarget(idx, ref, pt);
+    }
+    dtNavMeshQuery* query_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    std::vector<int> agents_;
+};
+
+dtNavMesh* LayerMesh() {
+    const auto& datas = nav::World::Get().datas();
+    return datas.empty() ? nullptr : datas.front()->mesh;
+}
+
+void BM_NavAgents(benchmark::State& state) {
+    NavMeshSurface* s = MakeSurface();
+    s->BuildNavMesh();
+    std::mt19937 rng(7);
+    const auto quality = static_cast<ObstacleAvoidanceType>(state.range(1));
+    std::vector<NavMeshAgent*> agents = LayerAgents(static_cast<int>(state.range(0)), quality, rng);
     Runtime& rt = Runtime::Get();
     rt.RunFrames(30);
     int64_t retargets = 0;
     for (auto _ : state) {
         rt.Step(1.f / 60.f);
         state.PauseTiming();
-        for (auto* a : agents)
-            if (a->remainingDistance() <= a->stoppingDistance) {
-                a->SetDestination(RandomPoint(rng));
-                ++retargets;
-            }
+        retargets += RetargetLayer(agents, rng);
         state.ResumeTiming();
     }
     state.counters["retargets"] = static_cast<double>(retargets);
@@ -361,6 +460,69 @@ BENCHMARK(BM_NavAgents)
     ->Args({200, static_cast<int>(ObstacleAvoidanceType::LowQualityObstacleAvoidance)})
     ->Args({200, static_cast<int>(ObstacleAvoidanceType::HighQualityObstacleAvoidance)})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_NavAgents_RawCrowd(benchmark::State& state) {
+    NavMeshSurface* s = MakeSurface();
+    s->BuildNavMesh();
+    std::mt19937 rng(7);
+    RawCrowd raw(LayerMesh(), static_cast<int>(state.range(0)), static_cast<ObstacleAvoidanceType>(state.range(1)),
+                 rng);
+    for (int i = 0; i < 30; ++i) raw.Update(1.f / 60.f);
+    int64_t retargets = 0;
+    for (auto _ : state) {
+        raw.Update(1.f / 60.f);
+        state.PauseTiming();
+        retargets += raw.Retarget(rng);
+        state.ResumeTiming();
+    }
+    state.counters["retargets"] = static_cast<double>(retargets);
+    NavMeshSurface::geometrySource = &Physics::CollectStaticGeometry;
+    Runtime::Get().Reset();
+}
+BENCHMARK(BM_NavAgents_RawCrowd)
+    ->Args({200, static_cast<int>(ObstacleAvoidanceType::LowQualityObstacleAvoidance)})
+    ->Args({200, static_cast<int>(ObstacleAvoidanceType::HighQualityObstacleAvoidance)})
+    ->Unit(benchmark::kMicrosecond);
+
+// Both walks in turns on the one mesh, so that a busy machine slows them alike: a whole frame of the engine
+// with the layer's agents, then one update of the raw crowd. "ratio" is the median of layer time over raw
+// time.
+void BM_NavAgents_LayerOverRaw(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    NavMeshSurface* s = MakeSurface();
+    s->BuildNavMesh();
+    const int n = static_cast<int>(state.range(0));
+    const auto quality = static_cast<ObstacleAvoidanceType>(state.range(1));
+    std::mt19937 layerRng(7), rawRng(7);
+    std::vector<NavMeshAgent*> agents = LayerAgents(n, quality, layerRng);
+    RawCrowd raw(LayerMesh(), n, quality, rawRng);
+    Runtime& rt = Runtime::Get();
+    for (int i = 0; i < 30; ++i) {
+        rt.Step(1.f / 60.f);
+        raw.Update(1.f / 60.f);
+    }
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        rt.Step(1.f / 60.f);
+        auto t1 = Clock::now();
+        raw.Update(1.f / 60.f);
+        auto t2 = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                         std::chrono::duration<double>(t2 - t1).count());
+        RetargetLayer(agents, layerRng);
+        raw.Retarget(rawRng);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    NavMeshSurface::geometrySource = &Physics::CollectStaticGeometry;
+    rt.Reset();
+}
+BENCHMARK(BM_NavAgents_LayerOverRaw)
+    ->Args({200, static_cast<int>(ObstacleAvoidanceType::LowQualityObstacleAvoidance)})
+    ->Args({200, static_cast<int>(ObstacleAvoidanceType::HighQualityObstacleAvoidance)})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 // Re-planning a chase: SetDestination across the floor, path found at once.
 void BM_NavSetDestination(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Cost of the gameplay hub: an idle frame of the first realm (hub, HUD, player, the ad button's
-// countdown) and a whole change into a dungeon and back behind the loading panel.
+// countdown), a whole change into a dungeon and back behind the loading panel, and loading "Realm1"
+// itself as the menu first does (its file read, every object built and woken, the kept hubs made).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -56,3 +57,19 @@ static void BM_DungeonRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DungeonRoundTrip)->Unit(benchmark::kMillisecond);
+
+// From an empty runtime each time: the scene with its templates, the kept hub, HUD and player.
+static void BM_LoadRealm1(benchmark::State& state) {
+    RealmWorld world;
+    auto& rt = engine::Runtime::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt.Reset();
+        engine::PlainStore::Reload();
+        engine::ProgressStore::Reload();
+        DungeonStateManager::Initialize();
+        state.ResumeTiming();
+        if (!engine::SceneManager::LoadScene("Realm1")) state.SkipWithError("Realm1 did not load");
+    }
+}
+BENCHMARK(BM_LoadRealm1)->Unit(benchmark::kMillisecond);
