@@ -16,6 +16,7 @@
 #include "game/Dungeon/DungeonGenerator.h"
 #include "game/EndlessDungeon/EndlessDungeonManager.h"
 #include "game/shell/DungeonStateManager.h"
+#include "tests/support/BenchScene.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -71,17 +72,12 @@ BENCHMARK(BM_GridFloorFrame)->Unit(benchmark::kMicrosecond);
 // Floor after floor of a run (odd floors socket, even ones grid), each generated as the run's manager
 // does on reaching it; the floor left behind is freed between iterations.
 void BM_EndlessFloor(benchmark::State& state) {
-    Runtime::Get().Reset();
-    static auto dir = testing_support::MakeTempDir("ashgrove-endless-bench");
-    ::setenv("ASHGROVE_DATA_DIR", dir.c_str(), 1);
-    PlainStore::Reload();
-    ProgressStore::Reload();
-    static bool installed = Content::Install();
-    DungeonStateManager::Initialize();
+    // The floor's scene reaches into the kept HUD of the realm it is entered from.
+    const bool realm = testing_support::LoadRealm1("ashgrove-endless-bench") != nullptr;
     EndlessDungeonManager::AutoInitialize();
     EndlessDungeonManager* run = EndlessDungeonManager::Instance.Get();
-    if (!installed || !run) {
-        state.SkipWithError("no endless run");
+    if (!realm || !run) {
+        state.SkipWithError("no realm or endless run");
         return;
     }
     run->StartEndlessRun();
