@@ -22,6 +22,12 @@ set(ASHGROVE_CLOUD_APP_SECRET "ashgrove-dev-secret" CACHE STRING
     "Application secret the game presents to the cloud save service")
 set(ASHGROVE_CLOUD_CLIENT_NAME "ashgrove-client" CACHE STRING "The cloud client's fixed instance name")
 
+# The chat webhooks that the log viewer reports an entry to. Their addresses carry the webhooks'
+# tokens, so they are never written in the repository: empty by default (no send buttons), set by
+# the build that wants reports (cmake -DASHGROVE_DISCORD_WEBHOOK_URL=https://...).
+set(ASHGROVE_DISCORD_WEBHOOK_URL "" CACHE STRING "Address of the Discord webhook for error reports (empty: none)")
+set(ASHGROVE_SLACK_WEBHOOK_URL "" CACHE STRING "Address of the Slack webhook for error reports (empty: none)")
+
 # The encrypted preference wrapper and the text cipher. Entries written under another password or salt
 # can no longer be found, so every build keeps these defaults unless it starts with no such entries.
 set(ASHGROVE_PREFS_PASSWORD "AshgroveDevPrefsPassword26" CACHE STRING
@@ -51,6 +57,8 @@ ashgrove_check_setting(ASHGROVE_CLOUD_URL 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_APP_ID 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_APP_SECRET 0)
 ashgrove_check_setting(ASHGROVE_CLOUD_CLIENT_NAME 0)
+ashgrove_check_setting(ASHGROVE_DISCORD_WEBHOOK_URL 0)
+ashgrove_check_setting(ASHGROVE_SLACK_WEBHOOK_URL 0)
 ashgrove_check_setting(ASHGROVE_PREFS_PASSWORD 26)
 ashgrove_check_setting(ASHGROVE_PREFS_SALT 13)
 ashgrove_check_setting(ASHGROVE_TEXT_CIPHER_PASSWORD 15)

@@ -13,6 +13,8 @@ public:
     static inline std::string operatingSystem = "Linux";
     static inline std::string graphicsDeviceName = "headless";
     static inline int systemMemorySize = 8192;  // MB
+    // Battery charge from 0 to 1; negative on a device without a battery, as a desktop is.
+    static inline float batteryLevel = -1.f;
     static inline std::string systemLanguage = "English";
     static inline int targetFrameRate = -1;
     static inline int vSyncCount = 0;
@@ -27,6 +29,9 @@ public:
     static inline std::vector<std::string> openedUrls;
     static inline int screenWidth = 1920;
     static inline int screenHeight = 1080;
+
+    // Memory the process holds now (its resident set), in MB; 0 when the system does not tell.
+    static float UsedMemoryMB();
 
     static void Quit();
     static void OpenURL(const std::string& url);

@@ -13,7 +13,9 @@ struct State {
     std::vector<DeviceCall> calls;
     std::vector<NotificationChannel> channels;
     std::vector<LocalNotification> scheduled;
-    bool permissionGranted = true;
+    bool permissionGranted = true;  // the answer a request gets
+    bool permissionGiven = false;   // the answer the last request got
+    bool storeReviewAvailable = true;
 };
 
 State& S() {
@@ -26,7 +28,9 @@ State& S() {
     return s;
 }
 
-void Add(std::string kind, std::vector<std::string> args = {}) { S().calls.push_back({std::move(kind), std::move(args)}); }
+void Add(std::string kind, std::vector<std::string> args = {}) {
+    S().calls.push_back({std::move(kind), std::move(args)});
+}
 
 }  // namespace
 
@@ -34,6 +38,9 @@ void Device::Vibrate() {
     Add("vibrate");
     Log::Info("[Device] Vibrate");
 }
+
+bool Device::StoreReviewAvailable() { return S().storeReviewAvailable; }
+void Device::SetStoreReviewAvailable(bool available) { S().storeReviewAvailable = available; }
 
 void Device::RequestStoreReview() {
     Add("store_review");
@@ -55,8 +62,10 @@ void Device::RegisterNotificationChannel(const NotificationChannel& channel) {
     Add("notification_channel", {channel.id, channel.name, channel.description, std::to_string(channel.importance)});
     auto& chs = S().channels;
     auto it = std::find_if(chs.begin(), chs.end(), [&](const NotificationChannel& c) { return c.id == channel.id; });
-    if (it != chs.end()) *it = channel;
-    else chs.push_back(channel);
+    if (it != chs.end())
+        *it = channel;
+    else
+        chs.push_back(channel);
     Log::Info("[Device] Notification channel " + channel.id);
 }
 
@@ -82,16 +91,21 @@ void Device::RequestNotificationPermission(std::function<void(bool)> onResult) {
     bool granted = S().permissionGranted;
     Add("notification_permission", {granted ? "granted" : "denied"});
     Log::Info(std::string("[Device] Notification permission requested: ") + (granted ? "granted" : "denied"));
-    if (onResult) ServiceClock::Post([onResult = std::move(onResult), granted] { onResult(granted); });
+    ServiceClock::Post([onResult = std::move(onResult), granted] {
+        S().permissionGiven = granted;
+        if (onResult) onResult(granted);
+    });
 }
+
+bool Device::NotificationPermissionGranted() { return S().permissionGiven; }
 
 void Device::SetNotificationPermissionResult(bool granted) { S().permissionGranted = granted; }
 
 const std::vector<DeviceCall>& Device::Calls() { return S().calls; }
 
 int Device::Count(const std::string& kind) {
-    return static_cast<int>(std::count_if(S().calls.begin(), S().calls.end(),
-                                          [&](const DeviceCall& c) { return c.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(S().calls.begin(), S().calls.end(), [&](const DeviceCall& c) { return c.kind == kind; }));
 }
 
 const std::vector<NotificationChannel>& Device::Channels() { return S().channels; }

@@ -36,6 +36,9 @@ struct DeviceCall {
 class Device {
 public:
     static void Vibrate();
+    // Whether the store-rating facility is there to ask (tests take it away).
+    static bool StoreReviewAvailable();
+    static void SetStoreReviewAvailable(bool available);
     // Asks for the store's rating popup; there is no answer.
     static void RequestStoreReview();
     // The share sheet with a plain text, under a chooser prompt.
@@ -49,6 +52,8 @@ public:
     static bool ScheduleNotification(const LocalNotification& notification);
     // Removes scheduled and shown notifications alike.
     static void CancelAllNotifications();
+    // Whether the user has granted notifications: not until a request was answered yes.
+    static bool NotificationPermissionGranted();
     // The answer comes on the main thread at the next frame; tests choose it.
     static void RequestNotificationPermission(std::function<void(bool granted)> onResult = {});
     static void SetNotificationPermissionResult(bool granted);

@@ -15,6 +15,7 @@
 #include "game/QuestSystem/GorevBilgileri.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/NewQuestManager.h"
+#include "game/cloud/InAppReviewManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/VeritabaniOnyukleyici.h"
 #include "game/shell/VyLocalization.h"
@@ -260,8 +261,9 @@ void GorevGunlukEkraniKontrol::CheckAndTriggerReview() {
     GameManager* hub = GameManager::Instance.Get();
     engine::Object* player = Oyuncu ? Oyuncu.Get() : (hub ? hub->oyuncu.Get() : nullptr);
     auto* quests = player ? player->GetComponent<OyuncuGorevKontrol>() : nullptr;
-    // The store-rating popup comes with the device services; the request is dropped until then.
-    if (quests && quests->pendingInAppReview) quests->pendingInAppReview = false;
+    if (!quests || !quests->pendingInAppReview) return;
+    quests->pendingInAppReview = false;
+    if (InAppReviewManager* review = InAppReviewManager::Instance.Get()) review->OyunuDegerlendirPenceresiGoster();
 }
 
 engine::Routine GorevGunlukEkraniKontrol::WaitForRealSeconds(float time) {

@@ -23,6 +23,7 @@
 #include "game/QuestSystem/GorevGunlukEkraniKontrol.h"
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/NewQuestManager.h"
+#include "game/cloud/InAppReviewManager.h"
 #include "game/combat/SpawnerManager.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/shell/AdsManager.h"
@@ -605,7 +606,7 @@ void GorevVerenManager::CheckAndTriggerReview() {
     OyuncuGorevKontrol* quests = _oyuncuGorevKontrol.Get();
     if (!quests || !quests->pendingInAppReview) return;
     quests->pendingInAppReview = false;
-    // The store-rating popup comes with the device services; until then the request is dropped.
+    if (InAppReviewManager* review = InAppReviewManager::Instance.Get()) review->OyunuDegerlendirPenceresiGoster();
 }
 
 engine::Routine GorevVerenManager::GorevGunlukUyari() {
