@@ -143,6 +143,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     RegisterDungeonDump();
     RegisterTalentDump();
     RegisterCloudDump();
+    RegisterDeviceDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

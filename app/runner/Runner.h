@@ -53,6 +53,7 @@ void RegisterDungeonDump();
 void RegisterTalentDump();
 // The cloud account section (CloudDump.cpp).
 void RegisterCloudDump();
+void RegisterDeviceDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

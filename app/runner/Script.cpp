@@ -128,6 +128,7 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
         return false;
     }
     if (cmd == "dump") return needs(0, 0, "nothing after it");
+    if (cmd == "away" || cmd == "back") return needs(0, 0, "nothing after it");
     if (cmd == "down" || cmd == "move" || cmd == "up") {
         if (!needs(2, 3, "a screen point and an optional finger id") || !numbers(0, 2, "a coordinate")) return false;
         if (w.size() < 3 || IsWholeNumber(w[2], 0)) return true;
@@ -376,6 +377,13 @@ int Script::Advance() {
                 steer.each = [] { return driver::PickStep(); };
             stages_.push_back(std::move(steer));
             stages_.push_back({[] { driver::StopMoving(); }, 0});
+        } else if (cmd == "away" || cmd == "back") {
+            // The phone's home button and the return: focus, then pause, as the system tells them.
+            const bool away = cmd == "away";
+            engine::Runtime::Get().SendApplicationFocus(!away);
+            engine::Runtime::Get().SendApplicationPause(away);
+            frames = 1;
+            stages_.push_back({nullptr, frames});
         } else if (cmd == "key") {
             std::string name = Rest(ls), error;
             if (!driver::PressKey(name, error)) return Fail(n, "key " + name + ": " + error);

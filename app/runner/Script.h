@@ -12,6 +12,7 @@
 //   hunt S                 for S seconds, walk to the nearest living enemy a walkable way reaches and
 //                          hold the attack button down while it is within reach; idle when none is
 //   pick S                 for S seconds, work the lock-picking game until the lock opens
+//   away, back             the game goes to the background (focus lost, paused) or comes back, 1 frame
 //   expect scene|text|log|dump ARG (dump: a line part of what --dump prints), dump
 // Commands that take effect before the next frame and take no time (what a recording is made of):
 //   down X Y [ID], move X Y [ID], up X Y [ID]   a finger (0 unless given) goes down, moves, lifts

@@ -39,27 +39,27 @@ void LocalNotificationManager::CancelAllNotifications() { engine::Device::Cancel
 
 void LocalNotificationManager::ScheduleReturnNotification() {
     CancelAllNotifications();
-    ScheduleSingleNotification("reminder_8h", NotificationTitle, NotificationText, 8 * 3600.0);
-    ScheduleSingleNotification("reminder_32h", NotificationTitle, NotificationText, 32 * 3600.0);
-    ScheduleSingleNotification("reminder_56h", NotificationTitle, NotificationText, 56 * 3600.0);
+    constexpr int64_t hour = 3600 * engine::DateTime::TicksPerSecond;
+    ScheduleSingleNotification("reminder_8h", NotificationTitle, NotificationText, 8 * hour);
+    ScheduleSingleNotification("reminder_32h", NotificationTitle, NotificationText, 32 * hour);
+    ScheduleSingleNotification("reminder_56h", NotificationTitle, NotificationText, 56 * hour);
     DailyRewardManager* daily = DailyRewardManager::Instance.Get();
     if (daily && !daily->CanClaimReward()) {
         const int64_t left = daily->TimeUntilNextReward();
         if (left > 0)
             ScheduleSingleNotification("daily_reward", "Daily Reward Ready!",
-                                       "Your reward for today is ready, come claim it!",
-                                       static_cast<double>(left) / engine::DateTime::TicksPerSecond);
+                                       "Your reward for today is ready, come claim it!", left);
     }
 }
 
 void LocalNotificationManager::ScheduleSingleNotification(const std::string&, const std::string& title,
-                                                          const std::string& text, double delaySeconds) {
+                                                          const std::string& text, int64_t delayTicks) {
     engine::LocalNotification n;
     n.title = title;
     n.text = text;
     n.smallIcon = "default";
     n.largeIcon = "default";
-    n.fireTime = engine::Clock::Now().AddSeconds(delaySeconds);
+    n.fireTime = engine::DateTime::FromTicks(engine::Clock::Now().ticks + delayTicks);
     n.channelId = AndroidChannelId;
     engine::Device::ScheduleNotification(n);
 }

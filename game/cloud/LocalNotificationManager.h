@@ -3,6 +3,7 @@
 // wait 8, 32 and 56 hours out, and, when today's daily reward is taken, one more for the moment the
 // next opens; coming back cancels them all. Scheduling starts by cancelling everything, so the two
 // notices of one trip away leave a single set.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,9 +19,10 @@ public:
 
     void CancelAllNotifications();
     void ScheduleReturnNotification();
-    // The id names the reminder for the reader only: the notification carries none.
+    // The id names the reminder for the reader only: the notification carries none. The delay is
+    // in 100 ns ticks, the clock's own unit, so a reminder lands on the very second it is due.
     void ScheduleSingleNotification(const std::string& id, const std::string& title, const std::string& text,
-                                    double delaySeconds);
+                                    int64_t delayTicks);
 
     void Awake() override;
     void OnDestroy() override;

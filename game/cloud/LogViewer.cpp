@@ -89,7 +89,7 @@ void LogViewer::Start() {
     if (engine::Button* b = olderButton.Get())
         b->onClick.AddListener(
             [this] {
-                if (offset_ + rows.size() < entries_.size()) offset_ += rows.size();
+                if (RowSequence(static_cast<int>(rows.size())) >= firstSequence_) offset_ += rows.size();
                 Refresh();
             },
             this);
@@ -115,7 +115,6 @@ void LogViewer::OnDestroy() {
 
 void LogViewer::Update() {
     if (engine::Input::GetKeyDown(toggleKey)) Toggle();
-    if (dirty_ && IsOpen()) Refresh();
 }
 
 void LogViewer::Record(const engine::LogEntry& e) {
@@ -130,7 +129,6 @@ void LogViewer::Record(const engine::LogEntry& e) {
         entries_.pop_front();
         ++firstSequence_;
     }
-    dirty_ = true;
 }
 
 void LogViewer::SetWebhookAddresses(const std::string& discord, const std::string& slack) {
@@ -140,7 +138,7 @@ void LogViewer::SetWebhookAddresses(const std::string& discord, const std::strin
         reporter->discordWebhookUrl = discord;
         reporter->slackWebhookUrl = slack;
     }
-    dirty_ = true;
+    if (IsOpen()) Refresh();
 }
 
 bool LogViewer::IsOpen() const {
@@ -155,27 +153,33 @@ void LogViewer::Toggle() {
         Show();
 }
 
+// The page holds still while it is open (the newest entry of the moment it opened on top), so a
+// row keeps the entry the player sees in it; new lines show at the next opening.
 void LogViewer::Show() {
     offset_ = 0;
     selected_ = -1;
+    newestShown_ = firstSequence_ + static_cast<int64_t>(entries_.size()) - 1;
     SetShown(panel.Get(), true);
     Refresh();
 }
 
 void LogViewer::Hide() { SetShown(panel.Get(), false); }
 
+int64_t LogViewer::RowSequence(int i) const { return newestShown_ - static_cast<int64_t>(offset_) - i; }
+
+const LogViewer::Entry* LogViewer::Find(int64_t sequence) const {
+    if (sequence < firstSequence_) return nullptr;
+    const auto index = static_cast<size_t>(sequence - firstSequence_);
+    return index < entries_.size() ? &entries_[index] : nullptr;
+}
+
 void LogViewer::SelectRow(int i) {
-    const size_t fromNewest = offset_ + static_cast<size_t>(std::max(0, i));
-    if (i < 0 || fromNewest >= entries_.size()) return;
-    selected_ = firstSequence_ + static_cast<int64_t>(entries_.size() - 1 - fromNewest);
+    if (i < 0 || static_cast<size_t>(i) >= rows.size() || !Find(RowSequence(i))) return;
+    selected_ = RowSequence(i);
     Refresh();
 }
 
-const LogViewer::Entry* LogViewer::Selected() const {
-    if (selected_ < firstSequence_) return nullptr;
-    const auto index = static_cast<size_t>(selected_ - firstSequence_);
-    return index < entries_.size() ? &entries_[index] : nullptr;
-}
+const LogViewer::Entry* LogViewer::Selected() const { return selected_ < 0 ? nullptr : Find(selected_); }
 
 // Either button reports the entry to every webhook that is set.
 void LogViewer::SendSelectedToDiscord() { Send(); }
@@ -190,19 +194,17 @@ void LogViewer::Send() {
 }
 
 void LogViewer::Refresh() {
-    dirty_ = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         engine::Button* row = rows[i].Get();
         if (!row) continue;
-        const size_t fromNewest = offset_ + i;
-        const bool used = fromNewest < entries_.size();
-        SetShown(row->gameObject(), used);
-        if (!used) continue;
+        const Entry* e = Find(RowSequence(static_cast<int>(i)));
+        SetShown(row->gameObject(), e != nullptr);
+        if (!e) continue;
         if (engine::Transform* label = row->gameObject()->transform().Find("Label"))
-            if (auto* text = label->gameObject()->GetComponent<engine::Text>())
-                text->text = RowText(entries_[entries_.size() - 1 - fromNewest]);
+            if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->text = RowText(*e);
     }
-    if (engine::Button* b = olderButton.Get()) SetShown(b->gameObject(), offset_ + rows.size() < entries_.size());
+    if (engine::Button* b = olderButton.Get())
+        SetShown(b->gameObject(), Find(RowSequence(static_cast<int>(rows.size()))) != nullptr);
     if (engine::Button* b = newerButton.Get()) SetShown(b->gameObject(), offset_ > 0);
     const Entry* e = Selected();
     SetShown(detail.Get(), e != nullptr);

@@ -69,14 +69,17 @@ private:
     engine::Ref<ReporterWebhooks> reporter_;
     std::deque<Entry> entries_;
     int listener_ = 0;
-    size_t offset_ = 0;      // entries above the page, from the newest
-    int64_t selected_ = -1;  // sequence number of the shown entry, -1 for none
+    // Entries are numbered in the order they came; the oldest kept one has firstSequence_.
     int64_t firstSequence_ = 0;
-    bool dirty_ = false;
+    int64_t newestShown_ = -1;  // the entry on top of the page at offset 0
+    size_t offset_ = 0;         // entries between it and the page's first row
+    int64_t selected_ = -1;     // the entry in the detail view, -1 for none
     int64_t memoryFrame_ = -1;
     float memoryMB_ = 0.f;
 
     void Record(const engine::LogEntry& entry);
+    int64_t RowSequence(int row) const;
+    const Entry* Find(int64_t sequence) const;
     const Entry* Selected() const;
     void Send();
     void Refresh();

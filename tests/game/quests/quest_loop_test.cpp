@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/Device.h"
 #include "engine/store/Stores.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -21,6 +22,7 @@
 #include "game/QuestSystem/OyuncuGorevKontrol.h"
 #include "game/QuestSystem/Quest/NewQuestManager.h"
 #include "game/QuestSystem/Quest/QuestEvents.h"
+#include "game/cloud/InAppReviewManager.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
@@ -493,3 +495,36 @@ TEST(QuestParse, NumbersReadWholeOrAsZero) {
 }
 
 }  // namespace
+
+// The tenth hand-in raises the pending rating; closing the journal asks the store once, and going
+// back from the giver's window afterwards asks no more.
+TEST_F(QuestLoop, TheTenthHandInAsksForTheRatingOnce) {
+    hub->gameObject()->AddComponent<InAppReviewManager>();
+    Step();
+    WalkTo({0.f, 0.f, 57.f});
+    ASSERT_NO_FATAL_FAILURE(Take(278));
+    hud->BtnGorevBackToMainMenu_OnClick();
+    WalkTo({11.f, 0.f, 1.f});
+    ASSERT_EQ(State(279), "3");
+
+    quests->tamamlananGorevSayisi = 9;
+    WalkTo({28.f, 0.f, 0.f});
+    hud->OnInteractButtonClick();
+    engine::Button* handIn = ListButton(Name(279));
+    ASSERT_NE(handIn, nullptr);
+    Press(handIn);
+    hud->BtnGorevAccept_OnClick();
+    RunFor(0.3);
+    ASSERT_EQ(engine::ProgressStore::GetInt("TamamlananGorevSayisi", 0), 10);
+    EXPECT_TRUE(quests->pendingInAppReview);
+    EXPECT_EQ(engine::Device::Count("store_review"), 0) << "not while the window is open";
+
+    journal->GorevPanelButonu_OnClick();
+    journal->BtnGorevGunluktenGamePanele_OnClick();
+    EXPECT_EQ(engine::Device::Count("store_review"), 1);
+    EXPECT_FALSE(quests->pendingInAppReview);
+    hud->BtnGorevBackToMainMenu_OnClick();
+    journal->GorevPanelButonu_OnClick();
+    journal->BtnGorevGunluktenGamePanele_OnClick();
+    EXPECT_EQ(engine::Device::Count("store_review"), 1);
+}
