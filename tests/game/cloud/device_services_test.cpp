@@ -123,8 +123,8 @@ TEST_F(DeviceServicesTest, TheChannelIsRegisteredOnceAndPermissionAskedUntilGran
 
     // A second copy removes its whole object; the first stays the instance.
     engine::Object* second = engine::Object::Create("GameManager2");
+    engine::Ref<engine::Object> secondRef(second);  // taken first: the copy's object dies at once
     second->AddComponent<LocalNotificationManager>();
-    engine::Ref<engine::Object> secondRef(second);
     Step();
     EXPECT_FALSE(secondRef.Get());
     EXPECT_EQ(LocalNotificationManager::_instance.Get(), first);
@@ -155,10 +155,10 @@ TEST_F(DeviceServicesTest, TheRatingIsRequestedOnlyWhenTheFacilityIsThere) {
     EXPECT_TRUE(engine::Log::Contains("[InAppReviewManager] The store-rating facility was not found."));
 
     // A second copy removes only itself: the object it sits on lives on.
-    engine::Object* other = engine::Object::Create("Other");
+    engine::Ref<engine::Object> other(engine::Object::Create("Other"));
     other->AddComponent<InAppReviewManager>();
     Step();
-    EXPECT_TRUE(other->alive());
+    ASSERT_TRUE(other.Get());
     EXPECT_EQ(other->GetComponent<InAppReviewManager>(), nullptr);
     EXPECT_EQ(InAppReviewManager::Instance.Get(), review);
 }
