@@ -181,7 +181,11 @@ void ReadComponents(Object* o, const Json& comps, LoadContext& ctx) {
 void Builder::Apply(Object* o, const Json& desc, bool fromTemplate) {
     ctx.current = o;
     if (desc.contains("name") && desc["name"].is_string()) o->name = desc["name"].get<std::string>();
-    if (desc.contains("tag")) o->tag = desc["tag"].get<std::string>();
+    // A member of the wrong kind is an error of the file, never an exception out of the loader.
+    if (desc.contains("tag")) {
+        if (desc["tag"].is_string()) o->tag = desc["tag"].get<std::string>();
+        else ctx.Error("\"tag\" must be a text");
+    }
     if (desc.contains("layer")) {
         const Json& l = desc["layer"];
         if (l.is_number_integer()) o->layer = l.get<int>();
@@ -200,7 +204,9 @@ void Builder::Apply(Object* o, const Json& desc, bool fromTemplate) {
             for (auto& k : kids) Build(k, &o->transform(), 1, false);
         ctx.current = o;
     }
-    if (desc.contains("override")) {
+    if (desc.contains("override") && !desc["override"].is_object()) {
+        ctx.Error("\"override\" must be an object keyed by child path");
+    } else if (desc.contains("override")) {
         for (auto it = desc["override"].begin(); it != desc["override"].end(); ++it) {
             Object* child = FindPath(o, it.key());
             if (!child || child == o) {
@@ -212,8 +218,12 @@ void Builder::Apply(Object* o, const Json& desc, bool fromTemplate) {
             ctx.current = o;
         }
     }
-    if (desc.contains("active")) o->SetActive(desc["active"].get<bool>());
-    if (!fromTemplate && desc.value("keep", false)) o->KeepAcrossScenes();
+    if (desc.contains("active")) {
+        if (desc["active"].is_boolean()) o->SetActive(desc["active"].get<bool>());
+        else ctx.Error("\"active\" must be true or false");
+    }
+    if (desc.contains("keep") && !desc["keep"].is_boolean()) ctx.Error("\"keep\" must be true or false");
+    else if (!fromTemplate && desc.value("keep", false)) o->KeepAcrossScenes();
 }
 
 Object* Builder::Build(const Json& desc, Transform* parent, int depth, bool fileRoot) {

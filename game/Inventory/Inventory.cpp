@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Register.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/store/Stores.h"
@@ -496,8 +497,14 @@ void Inventory::LoadInventory() {
             const Json j = Json::parse(text);
             const Json& slots = j.at("slots");
             if (!slots.is_array()) throw std::runtime_error("\"slots\" is not a list");
-            for (size_t i = 0; i < slots.size() && i < kSlotCount; ++i)
-                records.emplace_back(slots[i].at("itemName").get<std::string>(), slots[i].value("stackCount", 1));
+            for (size_t i = 0; i < slots.size() && i < kSlotCount; ++i) {
+                std::string name = slots[i].at("itemName").get<std::string>();
+                // A count past an int's range would convert to anything: the record is unreadable.
+                int count = 1;
+                if (auto c = slots[i].find("stackCount"); c != slots[i].end() && !engine::JsonToInt(*c, count))
+                    throw std::runtime_error("a stack count is not a whole number in range");
+                records.emplace_back(std::move(name), count);
+            }
         } catch (const std::exception& e) {
             // Keep what is there: the next save would otherwise overwrite the only copy.
             KeepAside(kInventoryKey, text, e.what());

@@ -357,9 +357,19 @@ std::optional<PlayerSaveData> SDM::ParseCloudData(const std::string& json) {
     }
     if (!j.is_object()) return std::nullopt;
     auto data = j.find("data");
-    if (data != j.end() && data->is_string() && !data->get<std::string>().empty()) {
-        // The wrapped form: every layer must read, or the record is unreadable.
-        const bool encrypted = j.value("isEncrypted", false), compressed = j.value("isCompressed", false);
+    if (data != j.end()) {
+        // The wrapped form (no record has a "data" member): every layer must read, or the record
+        // is unreadable. A wrapper without a payload is not a record of defaults, which would
+        // restore over the player's progress.
+        if (!data->is_string() || data->get_ref<const std::string&>().empty()) return std::nullopt;
+        // A flag of the wrong kind leaves the layers unknown.
+        bool encrypted = false, compressed = false;
+        for (auto [key, flag] : {std::pair{"isEncrypted", &encrypted}, std::pair{"isCompressed", &compressed}}) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            if (!it->is_boolean()) return std::nullopt;
+            *flag = it->get<bool>();
+        }
         std::optional<std::string> v = data->get<std::string>();
         if (v && encrypted) v = EncryptionUtils::Decrypt(*v);
         if (v && compressed) v = CompressionUtils::Decompress(*v);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 
 using Json = nlohmann::ordered_json;
@@ -53,9 +54,12 @@ void FromJ(const Json& j, T& out) {
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) throw std::runtime_error("expected true or false");
         out = j.get<bool>();
-    } else if constexpr (std::is_arithmetic_v<T>) {
+    } else if constexpr (std::is_integral_v<T>) {
         if (!j.is_number()) throw std::runtime_error("expected a number");
-        out = j.get<T>();
+        if (!engine::JsonToInt(j, out)) throw std::runtime_error("a number out of range");
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) throw std::runtime_error("expected a number");
+        if (!engine::JsonToFloat(j, out)) throw std::runtime_error("a number out of range");
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) throw std::runtime_error("expected a text");
         out = j.get<std::string>();

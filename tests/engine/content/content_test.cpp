@@ -123,6 +123,24 @@ TEST_F(ContentTest, ErrorsNameTheFileObjectAndField) {
     EXPECT_FALSE(SceneManager::LoadScene("NotInBuild"));
 }
 
+// A member of the wrong kind is an error of the file, never an exception out of the loader.
+TEST_F(ContentTest, MembersOfTheWrongKindAreErrorsNotExceptions) {
+    const char* cases[][2] = {
+        {R"({"name": "A", "override": [{"name": "B"}]})", "\"override\" must be an object keyed by child path"},
+        {R"({"name": "A", "tag": 5})", "\"tag\" must be a text"},
+        {R"({"name": "A", "active": "yes"})", "\"active\" must be true or false"},
+        {R"({"name": "A", "keep": 1})", "\"keep\" must be true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        std::string error;
+        Object* o = nullptr;
+        EXPECT_NO_THROW(o = Content::BuildObject(Json::parse(c[0]), "templates/test/Bad.json", nullptr, error));
+        EXPECT_NE(o, nullptr);
+        EXPECT_NE(error.find(c[1]), std::string::npos) << error;
+    }
+}
+
 TEST_F(ContentTest, InstantiateTemplateAndLiveCopy) {
     SceneManager::LoadScene("Start");
     Object* a = Instantiate(Template{"units/Soldier"}, Vector3(1, 0, 0), Quat::identity);

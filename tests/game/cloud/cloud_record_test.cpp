@@ -109,6 +109,13 @@ TEST_F(CloudRecordTest, CorruptOrHostileRecordsAreRefusedWhole) {
         {"damaged cipher", Wrapper(true, true, cipher)},
         {"cipher flag on plain data", Wrapper(true, true, *CompressionUtils::Compress(text))},
         {"record of the wrong kind", Json{{"SaveVersion", "seven"}}.dump()},
+        {"whole number past an int", R"({"Stats": {"CurrentLevel": 4.1e31}})"},
+        {"whole number below an int", R"({"Stats": {"Gold": -2147483649}})"},
+        {"whole number past 64 bits", R"({"Talents": {"AvailablePoints": 18446744073709551615}})"},
+        {"number past a float", R"({"Stats": {"CurrentHealth": 1e39}})"},
+        {"wrapper without a payload", Wrapper(true, true, "")},
+        {"wrapper whose payload is not a text", Json{{"isCompressed", true}, {"data", 5}}.dump()},
+        {"flag of the wrong kind", Json{{"isCompressed", "yes"}, {"data", *CompressionUtils::Compress(text)}}.dump()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

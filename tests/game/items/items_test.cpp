@@ -115,7 +115,9 @@ TEST_F(ItemsWorld, UnreadableRecordsAreKeptAsideAndCostNothingElse) {
     const struct {
         const char* inventory;
         const char* equipped;
-    } cases[] = {{"not json", "{\"items\": 7}"}, {"{\"slots\": [{\"stackCount\": 2}]}", "[1, 2"}};
+    } cases[] = {{"not json", "{\"items\": 7}"},
+                 {"{\"slots\": [{\"stackCount\": 2}]}", "[1, 2"},
+                 {"{\"slots\": [{\"itemName\": \"Lockpick\", \"stackCount\": 1e30}]}", "{\"items\": [3]}"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.inventory);
         ProgressStore::SetString("ItemsInTheInventory", c.inventory);

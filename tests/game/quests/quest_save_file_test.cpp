@@ -79,6 +79,12 @@ TEST_F(QuestSaveFile, AFileThatCannotBeReadGivesAFreshRecordAndIsKeptAside) {
         {"wrong shape",
          CryptoHelper::Encrypt(R"({"ActiveQuests":[{"State":1}]})"),
          {"[SecureSaveManager] Error loading quest data: "}},
+        {"a state past an int",
+         CryptoHelper::Encrypt(R"({"ActiveQuests":[{"QuestID":"101","State":1.9e19}]})"),
+         {"[SecureSaveManager] Error loading quest data: State is not a whole number in range"}},
+        {"a progress past an int",
+         CryptoHelper::Encrypt(R"({"ActiveQuests":[{"QuestID":"101","ObjectiveProgresses":[1,-3e10]}]})"),
+         {"[SecureSaveManager] Error loading quest data: an objective's progress is not a whole number in range"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
