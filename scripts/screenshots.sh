@@ -10,7 +10,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"; fi
 }
-for shot in menu realm1 fight inventory dungeon; do
+for shot in menu realm1 fight inventory dungeon map; do
   data="$(mktemp -d)"
   run "$EXE" --seed 1 --fresh --data-dir "$data" --script "$ROOT/scripts/screenshots/$shot.script" \
     --seconds 0 --screenshot "$ROOT/docs/$shot.png"

@@ -1,6 +1,7 @@
 // Reading the endless mode's two definition kinds: floor affixes and run perks.
 #include <stdexcept>
 
+#include "engine/content/ReadField.h"
 #include "engine/content/Resources.h"
 #include "game/EndlessDungeon/DungeonAffixSO.h"
 #include "game/EndlessDungeon/EndlessPerkSO.h"
@@ -8,13 +9,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class T>
-void Field(const Json& j, const char* key, T& out, engine::LoadContext& ctx) {
-    if (!j.contains(key)) return;
-    ctx.field = key;
-    engine::FieldCodec<T>::Read(j.at(key), out, ctx);
-}
 
 // A definition named by its asset path; an unknown path is a content error.
 template <class T>
@@ -35,13 +29,13 @@ void from_json(const Json& j, DungeonAffixSO& d) {
     d = DungeonAffixSO{};
     engine::LoadContext ctx;
     ctx.file = DungeonAffixSO::kKind;
-    Field(j, "affixId", d.affixId, ctx);
-    Field(j, "affixName", d.affixName, ctx);
-    Field(j, "description", d.description, ctx);
-    Field(j, "icon", d.icon, ctx);
-    Field(j, "isPositive", d.isPositive, ctx);
-    Field(j, "affixType", d.affixType, ctx);
-    Field(j, "value", d.value, ctx);
+    engine::ReadField(j, "affixId", d.affixId, ctx);
+    engine::ReadField(j, "affixName", d.affixName, ctx);
+    engine::ReadField(j, "description", d.description, ctx);
+    engine::ReadField(j, "icon", d.icon, ctx);
+    engine::ReadField(j, "isPositive", d.isPositive, ctx);
+    engine::ReadField(j, "affixType", d.affixType, ctx);
+    engine::ReadField(j, "value", d.value, ctx);
     if (!ctx.ok()) throw std::invalid_argument(ctx.errors().front());
 }
 
@@ -49,13 +43,13 @@ void from_json(const Json& j, EndlessPerkSO& d) {
     d = EndlessPerkSO{};
     engine::LoadContext ctx;
     ctx.file = EndlessPerkSO::kKind;
-    Field(j, "perkId", d.perkId, ctx);
-    Field(j, "perkName", d.perkName, ctx);
-    Field(j, "description", d.description, ctx);
-    Field(j, "icon", d.icon, ctx);
-    Field(j, "cardColor", d.cardColor, ctx);
-    Field(j, "perkType", d.perkType, ctx);
-    Field(j, "value", d.value, ctx);
+    engine::ReadField(j, "perkId", d.perkId, ctx);
+    engine::ReadField(j, "perkName", d.perkName, ctx);
+    engine::ReadField(j, "description", d.description, ctx);
+    engine::ReadField(j, "icon", d.icon, ctx);
+    engine::ReadField(j, "cardColor", d.cardColor, ctx);
+    engine::ReadField(j, "perkType", d.perkType, ctx);
+    engine::ReadField(j, "value", d.value, ctx);
     if (!ctx.ok()) throw std::invalid_argument(ctx.errors().front());
 }
 

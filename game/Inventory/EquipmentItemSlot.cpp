@@ -37,22 +37,11 @@ void EquipmentItemSlot::RemoveEquippedItem() {
     engine::Destroy(worn->gameObject());
 }
 
-void EquipmentItemSlot::RefreshFrame() {
-    const InventoryItem* worn = item.Get();
-    Inventory::FrameSlot(inventorySlotFrame.Get(), worn ? worn->ItemInfo : nullptr);
-}
+void EquipmentItemSlot::RefreshFrame() { Inventory::RefreshSlotFrame(*this); }
 
-void EquipmentItemSlot::SetDragHighlight(bool compatible) {
-    isProactiveHighlightActive = true;
-    lastProactiveCompatibility = compatible;
-    if (!isDragHovering) Inventory::PaintHighlight(inventorySlotFrame.Get(), compatible, false);
-}
+void EquipmentItemSlot::SetDragHighlight(bool compatible) { Inventory::SetSlotDragHighlight(*this, compatible); }
 
-void EquipmentItemSlot::ClearDragHighlight() {
-    isProactiveHighlightActive = false;
-    isDragHovering = false;
-    RefreshFrame();
-}
+void EquipmentItemSlot::ClearDragHighlight() { Inventory::ClearSlotDragHighlight(*this); }
 
 bool EquipmentItemSlot::Accepts(const InventoryItem* dragged) const {
     return dragged && dragged->ItemInfo && dragged->ItemInfo->itemType == ItemInfo::ItemType::Equipment &&
@@ -88,12 +77,7 @@ std::string EquipmentItemSlot::GetSlotMismatchWarning(ItemInfo::EquipmentSlotTyp
 }
 
 void EquipmentItemSlot::OnDrop(engine::PointerEventData& e) {
-    isDragHovering = false;
-    if (isProactiveHighlightActive)
-        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
-    else
-        RefreshFrame();
-    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    InventoryItem* dragged = Inventory::EndSlotDrop(*this, e);
     GameManager* hub = GameManager::Instance.Get();
     if (Inventory* inv = hub ? hub->inventory.Get() : nullptr; inv && dragged) inv->DropOnEquipmentSlot(this, dragged);
 }

@@ -198,6 +198,36 @@ public:
     static void FrameSlot(engine::Image* frame, const ItemInfoPtr& item);
     // The highlight colours while a drag is under way, or over the slot under the pointer.
     static void PaintHighlight(engine::Image* frame, bool compatible, bool hovering);
+    // The frame and drag highlight steps the inventory and equipment slot widgets share (both
+    // hold `item`, `inventorySlotFrame` and the three highlight flags).
+    template <class Slot>
+    static void RefreshSlotFrame(Slot& slot) {
+        const auto* held = slot.item.Get();
+        FrameSlot(slot.inventorySlotFrame.Get(), held ? held->ItemInfo : nullptr);
+    }
+    template <class Slot>
+    static void SetSlotDragHighlight(Slot& slot, bool compatible) {
+        slot.isProactiveHighlightActive = true;
+        slot.lastProactiveCompatibility = compatible;
+        if (!slot.isDragHovering) PaintHighlight(slot.inventorySlotFrame.Get(), compatible, false);
+    }
+    // A drop ends the slot's hover: the drag's highlight stays while one is shown, else the plain
+    // frame. Gives the dropped item widget, if the drag carried one.
+    template <class Slot, class PointerEvent>
+    static InventoryItem* EndSlotDrop(Slot& slot, PointerEvent& e) {
+        slot.isDragHovering = false;
+        if (slot.isProactiveHighlightActive)
+            PaintHighlight(slot.inventorySlotFrame.Get(), slot.lastProactiveCompatibility, false);
+        else
+            RefreshSlotFrame(slot);
+        return e.pointerDrag ? e.pointerDrag->template GetComponent<InventoryItem>() : nullptr;
+    }
+    template <class Slot>
+    static void ClearSlotDragHighlight(Slot& slot) {
+        slot.isProactiveHighlightActive = false;
+        slot.isDragHovering = false;
+        RefreshSlotFrame(slot);
+    }
 
     // ---- wearing ----
     void EquipItem(InventoryItem* item);

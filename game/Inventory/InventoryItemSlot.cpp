@@ -82,30 +82,14 @@ bool InventoryItemSlot::TryAddToStack(const ItemInfoPtr& itemInfo, int amount) {
     return true;
 }
 
-void InventoryItemSlot::RefreshFrame() {
-    const InventoryItem* held = item.Get();
-    Inventory::FrameSlot(inventorySlotFrame.Get(), held ? held->ItemInfo : nullptr);
-}
+void InventoryItemSlot::RefreshFrame() { Inventory::RefreshSlotFrame(*this); }
 
-void InventoryItemSlot::SetDragHighlight(bool compatible) {
-    isProactiveHighlightActive = true;
-    lastProactiveCompatibility = compatible;
-    if (!isDragHovering) Inventory::PaintHighlight(inventorySlotFrame.Get(), compatible, false);
-}
+void InventoryItemSlot::SetDragHighlight(bool compatible) { Inventory::SetSlotDragHighlight(*this, compatible); }
 
-void InventoryItemSlot::ClearDragHighlight() {
-    isProactiveHighlightActive = false;
-    isDragHovering = false;
-    RefreshFrame();
-}
+void InventoryItemSlot::ClearDragHighlight() { Inventory::ClearSlotDragHighlight(*this); }
 
 void InventoryItemSlot::OnDrop(engine::PointerEventData& e) {
-    isDragHovering = false;
-    if (isProactiveHighlightActive)
-        Inventory::PaintHighlight(inventorySlotFrame.Get(), lastProactiveCompatibility, false);
-    else
-        RefreshFrame();
-    InventoryItem* dragged = e.pointerDrag ? e.pointerDrag->GetComponent<InventoryItem>() : nullptr;
+    InventoryItem* dragged = Inventory::EndSlotDrop(*this, e);
     if (!dragged) return;
     if (Inventory* inv = OwnerOf(inventory)) inv->DropOnInventorySlot(this, dragged);
 }

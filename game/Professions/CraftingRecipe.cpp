@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/ReadField.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "game/Inventory/Inventory.h"
@@ -15,13 +16,6 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class T>
-void Field(const Json& j, const char* key, T& out, engine::LoadContext& ctx) {
-    if (!j.contains(key)) return;
-    ctx.field = key;
-    engine::FieldCodec<T>::Read(j.at(key), out, ctx);
-}
 
 constexpr const char* kMembers[] = {
     "kind",        "recipeName", "icon",           "requiredProfession", "requiredLevel",
@@ -38,20 +32,20 @@ void from_json(const Json& j, CraftingRecipe& r) {
             throw std::invalid_argument("unknown field '" + it.key() + "'");
     engine::LoadContext ctx;
     ctx.file = "CraftingRecipe";
-    Field(j, "recipeName", r.recipeName, ctx);
-    Field(j, "icon", r.icon, ctx);
-    Field(j, "requiredProfession", r.requiredProfession, ctx);
-    Field(j, "requiredLevel", r.requiredLevel, ctx);
-    Field(j, "resultItem", r.resultItem, ctx);
-    Field(j, "resultQuantity", r.resultQuantity, ctx);
-    Field(j, "experienceGained", r.experienceGained, ctx);
-    Field(j, "craftingTime", r.craftingTime, ctx);
+    engine::ReadField(j, "recipeName", r.recipeName, ctx);
+    engine::ReadField(j, "icon", r.icon, ctx);
+    engine::ReadField(j, "requiredProfession", r.requiredProfession, ctx);
+    engine::ReadField(j, "requiredLevel", r.requiredLevel, ctx);
+    engine::ReadField(j, "resultItem", r.resultItem, ctx);
+    engine::ReadField(j, "resultQuantity", r.resultQuantity, ctx);
+    engine::ReadField(j, "experienceGained", r.experienceGained, ctx);
+    engine::ReadField(j, "craftingTime", r.craftingTime, ctx);
     if (auto it = j.find("ingredients"); it != j.end()) {
         if (!it->is_array()) throw std::invalid_argument("ingredients is a list");
         for (const Json& e : *it) {
             RecipeIngredient ingredient;
-            Field(e, "item", ingredient.item, ctx);
-            Field(e, "quantity", ingredient.quantity, ctx);
+            engine::ReadField(e, "item", ingredient.item, ctx);
+            engine::ReadField(e, "quantity", ingredient.quantity, ctx);
             r.ingredients.push_back(std::move(ingredient));
         }
     }

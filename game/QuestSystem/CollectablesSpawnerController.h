@@ -1,23 +1,16 @@
 #pragma once
 // Places, once per scene load of a realm, the spawner of the gatherables of every "collect" quest in progress; P1 reads
 // "spawner|itemTag|x|y|z".
-#include "engine/core/Instance.h"
 #include "game/QuestSystem/QuestSpawnerController.h"
 
 class CollectablesSpawnerController : public QuestSpawnerController {
     ENGINE_COMPONENT(CollectablesSpawnerController)
 public:
-    // The one controller, kept with the game manager across scenes.
-    static inline engine::Ref<CollectablesSpawnerController> Instance;
-
     std::vector<engine::Template> CollectablesSpawners;  // "Realm1", by spawner index
     std::vector<bool> spawnerOlustuMu;
     std::vector<engine::Template> CollectablesSpawners_2;  // "Realm2"
     std::vector<bool> spawnerOlustuMu_2;
     std::vector<DTOGorev> yardimciListInProgressCollectGorevler;
-
-    void Awake() override { engine::ClaimInstance(Instance, this, false); }
-    void OnDestroy() override { engine::ReleaseInstance(Instance, this); }
 
 protected:
     const char* Who() const override { return kTypeName; }

@@ -1,23 +1,16 @@
 #pragma once
 // Places, once per scene load of a realm, the spawner of the enemies of every "defeat" quest in progress that asks for
 // a spawner; P2 reads "required|count|x|y|z|needsSpawner|spawner" and only needsSpawner 1 asks.
-#include "engine/core/Instance.h"
 #include "game/QuestSystem/QuestSpawnerController.h"
 
 class DefeatableSpawnerController : public QuestSpawnerController {
     ENGINE_COMPONENT(DefeatableSpawnerController)
 public:
-    // The one controller, kept with the game manager across scenes.
-    static inline engine::Ref<DefeatableSpawnerController> Instance;
-
     std::vector<engine::Template> DefeatableSpawners;  // "Realm1", by spawner index
     std::vector<bool> spawnerOlustuMu;
     std::vector<engine::Template> DefeatableSpawners_2;  // "Realm2"
     std::vector<bool> spawnerOlustuMu_2;
     std::vector<DTOGorev> yardimciListInProgressDefeatGorevler;
-
-    void Awake() override { engine::ClaimInstance(Instance, this, false); }
-    void OnDestroy() override { engine::ReleaseInstance(Instance, this); }
 
 protected:
     const char* Who() const override { return kTypeName; }

@@ -61,31 +61,18 @@ void ToplanabilirItem::OnTriggerEnter(engine::Collider& other) {
 }
 
 void ToplanabilirItem::OnTriggerExit(engine::Collider& other) {
-    if (!currentPlayer || other.gameObject() != currentPlayer.Get()) return;
-    currentPlayer = {};
-    ZamanliToplama::ButonuGizle();
-    if (isGathering) InterruptGathering();
+    if (ZamanliToplama::TetiktenCikti({isGathering, gatheringCoroutine, currentPlayer}, other)) InterruptGathering();
 }
 
 void ToplanabilirItem::StartGathering(engine::Object* player) {
-    if (iteminUzerineHicGidildiMi || isGathering) return;
-    if (ZamanliToplama::SavastaMi(player)) {
-        ZamanliToplama::SavastaUyar();
-        return;
-    }
-    isGathering = true;
-    ZamanliToplama::ButonuGizle();
-    ZamanliToplama::IlerlemeyiGoster(ZamanliToplama::GorunenAd(*gameObject()));
-    gatheringCoroutine = StartCoroutine(ZamanliToplama::Bekle(
-        engine::Ref<engine::Object>(player), ZamanliToplama::kToplamaSuresi, [this] { CompleteGathering(); },
-        [this] { InterruptGathering(); }));
+    ZamanliToplama::Baslat(
+        *this, {isGathering, gatheringCoroutine, currentPlayer}, player, iteminUzerineHicGidildiMi,
+        [this] { CompleteGathering(); }, [this] { InterruptGathering(); });
 }
 
 void ToplanabilirItem::InterruptGathering() {
-    isGathering = false;
-    if (gatheringCoroutine) StopCoroutine(gatheringCoroutine);
-    ZamanliToplama::KesildiGoster(transform().position());
-    if (currentPlayer && !iteminUzerineHicGidildiMi && InterfaceRealm::Instance) OfferButton();
+    if (ZamanliToplama::Kes(*this, {isGathering, gatheringCoroutine, currentPlayer}, iteminUzerineHicGidildiMi))
+        OfferButton();
 }
 
 void ToplanabilirItem::CompleteGathering() {
@@ -147,8 +134,9 @@ bool ToplanabilirItem::CountFor(const DTOGorev& row) {
         if (!OyuncuGorevKontrol::TamamlaGorev(quests, cachedOyuncuUI.Get(), row, progress, &error))
             engine::Log::Error(
                 fmt::format("[ToplanabilirItem] Collect quest {} could not be completed: {}", row.GorevID, error));
-        if (CollectablesSpawnerController* controller = CollectablesSpawnerController::Instance.Get())
-                controller->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
+        if (CollectablesSpawnerController* controller =
+                GameManager::Instance ? GameManager::Instance->collectablesSpawnerController.Get() : nullptr)
+            controller->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
         return true;
     }
     EntityGorev::GuncelleMiktarGorev(row.GorevID, p2[0], p2[1], "", "", "", "", "");

@@ -39,31 +39,17 @@ void YeniToplanabilirItem::OnTriggerEnter(engine::Collider& other) {
 }
 
 void YeniToplanabilirItem::OnTriggerExit(engine::Collider& other) {
-    if (!currentPlayer || other.gameObject() != currentPlayer.Get()) return;
-    currentPlayer = {};
-    ZamanliToplama::ButonuGizle();
-    if (isGathering) InterruptGathering();
+    if (ZamanliToplama::TetiktenCikti({isGathering, gatheringCoroutine, currentPlayer}, other)) InterruptGathering();
 }
 
 void YeniToplanabilirItem::StartGathering(engine::Object* player) {
-    if (isCollected || isGathering) return;
-    if (ZamanliToplama::SavastaMi(player)) {
-        ZamanliToplama::SavastaUyar();
-        return;
-    }
-    isGathering = true;
-    ZamanliToplama::ButonuGizle();
-    ZamanliToplama::IlerlemeyiGoster(ZamanliToplama::GorunenAd(*gameObject()));
-    gatheringCoroutine = StartCoroutine(ZamanliToplama::Bekle(
-        engine::Ref<engine::Object>(player), ZamanliToplama::kToplamaSuresi, [this] { CompleteGathering(); },
-        [this] { InterruptGathering(); }));
+    ZamanliToplama::Baslat(
+        *this, {isGathering, gatheringCoroutine, currentPlayer}, player, isCollected, [this] { CompleteGathering(); },
+        [this] { InterruptGathering(); });
 }
 
 void YeniToplanabilirItem::InterruptGathering() {
-    isGathering = false;
-    if (gatheringCoroutine) StopCoroutine(gatheringCoroutine);
-    ZamanliToplama::KesildiGoster(transform().position());
-    if (currentPlayer && !isCollected && InterfaceRealm::Instance) OfferButton();
+    if (ZamanliToplama::Kes(*this, {isGathering, gatheringCoroutine, currentPlayer}, isCollected)) OfferButton();
 }
 
 void YeniToplanabilirItem::CompleteGathering() {

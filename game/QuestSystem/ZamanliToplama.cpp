@@ -2,8 +2,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "game/player/OyuncuMekanikleriUI.h"
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/InteractionFeedback.h"
@@ -26,11 +28,30 @@ std::string Trimmed(const std::string& text) {
 }
 }  // namespace
 
+namespace {
+// A pooled object is named after its template and its slot ("Maden_Slot3"); the player should
+// see the template's name, so the slot mark is dropped.
+std::string WithoutPoolSlot(std::string name) {
+    const size_t at = name.rfind("_Slot");
+    if (at == std::string::npos || at + 5 == name.size()) return name;
+    for (size_t i = at + 5; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return name;
+    name.erase(at);
+    return name;
+}
+
+// The entry for a key, or empty when the localization has none (it gives the key back, trimmed).
+std::string Entry(const std::string& key) {
+    std::string text = VyLocalization::Get(key);
+    return text != key && text != Trimmed(key) ? text : std::string();
+}
+}  // namespace
+
 std::string ZamanliToplama::GorunenAd(const engine::Object& item) {
-    // Without an entry the localization gives the key back, trimmed.
-    std::string text = VyLocalization::Get(item.name);
-    if (text != item.name && text != Trimmed(item.name)) return text;
-    std::string name = item.name;
+    if (std::string text = Entry(item.name); !text.empty()) return text;
+    std::string name = WithoutPoolSlot(item.name);
+    if (name != item.name)
+        if (std::string text = Entry(name); !text.empty()) return text;
     for (size_t at; (at = name.find("(Clone)")) != std::string::npos;) name.erase(at, 7);
     return Trimmed(name);
 }
@@ -85,4 +106,32 @@ engine::Routine ZamanliToplama::Bekle(engine::Ref<engine::Object> player, float 
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime;
     }
+}
+
+bool ZamanliToplama::TetiktenCikti(Durum durum, engine::Collider& other) {
+    if (!durum.currentPlayer || other.gameObject() != durum.currentPlayer.Get()) return false;
+    durum.currentPlayer = {};
+    ButonuGizle();
+    return durum.isGathering;
+}
+
+void ZamanliToplama::Baslat(engine::Component& owner, Durum durum, engine::Object* player, bool alindi,
+                            std::function<void()> tamamla, std::function<void()> kes) {
+    if (alindi || durum.isGathering) return;
+    if (SavastaMi(player)) {
+        SavastaUyar();
+        return;
+    }
+    durum.isGathering = true;
+    ButonuGizle();
+    IlerlemeyiGoster(GorunenAd(*owner.gameObject()));
+    durum.gatheringCoroutine = owner.StartCoroutine(
+        Bekle(engine::Ref<engine::Object>(player), kToplamaSuresi, std::move(tamamla), std::move(kes)));
+}
+
+bool ZamanliToplama::Kes(engine::Component& owner, Durum durum, bool alindi) {
+    durum.isGathering = false;
+    if (durum.gatheringCoroutine) owner.StopCoroutine(durum.gatheringCoroutine);
+    KesildiGoster(owner.transform().position());
+    return durum.currentPlayer && !alindi && InterfaceRealm::Instance;
 }

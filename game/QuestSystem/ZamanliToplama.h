@@ -12,6 +12,8 @@
 #include "engine/core/Routine.h"
 
 namespace engine {
+class Collider;
+class Component;
 class Object;
 }  // namespace engine
 
@@ -38,4 +40,19 @@ public:
     // moves; the callbacks run from inside the routine, which ends after either.
     static engine::Routine Bekle(engine::Ref<engine::Object> player, float sure, std::function<void()> tamamla,
                                  std::function<void()> kes);
+
+    // The steps both gatherables take alike, over their own state. `alindi`: the item is taken.
+    struct Durum {
+        bool& isGathering;
+        engine::RoutineHandle& gatheringCoroutine;
+        engine::Ref<engine::Object>& currentPlayer;
+    };
+    // The player leaving the trigger forgets him and hides the button; true when a gathering must
+    // then be broken off.
+    static bool TetiktenCikti(Durum durum, engine::Collider& other);
+    // Refuses in combat; else hides the button, shows the bar and starts the wait on `owner`.
+    static void Baslat(engine::Component& owner, Durum durum, engine::Object* player, bool alindi,
+                       std::function<void()> tamamla, std::function<void()> kes);
+    // Stops the wait and shows the break; true when the button is to be offered again.
+    static bool Kes(engine::Component& owner, Durum durum, bool alindi);
 };

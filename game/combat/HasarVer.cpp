@@ -470,8 +470,9 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
         }
     }
     // A completed defeat may have opened a collect quest: its spawner's controller reads it now.
-    if (!rows.empty())
-        if (CollectablesSpawnerController* c = CollectablesSpawnerController::Instance.Get()) try {
+    GameManager* hub = GameManager::Instance.Get();
+    if (!rows.empty() && hub)
+        if (CollectablesSpawnerController* c = hub->collectablesSpawnerController.Get()) try {
                 c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
             } catch (const std::exception& e) {
                 engine::Log::Error(std::string("[HasarVer] Collect quests could not be read: ") + e.what());

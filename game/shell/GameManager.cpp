@@ -30,6 +30,8 @@
 #include "game/spells/SkillSecmeEkraniKontrol.h"
 #include "game/spells/StatEkraniKontrol.h"
 #include "game/player/OyuncuUI.h"
+#include "game/QuestSystem/CollectablesSpawnerController.h"
+#include "game/QuestSystem/DefeatableSpawnerController.h"
 #include "game/shell/AdsManager.h"
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/InterfaceRealm.h"
@@ -45,6 +47,8 @@ ENGINE_REGISTER(GameManager) {
         .Field("craftingUI", &GameManager::craftingUI)
         .Field("equipmentManager", &GameManager::equipmentManager)
         .Field("statEkraniKontrol", &GameManager::statEkraniKontrol)
+        .Field("collectablesSpawnerController", &GameManager::collectablesSpawnerController)
+        .Field("defeatableSpawnerController", &GameManager::defeatableSpawnerController)
         .Field("skillSecmeEkraniKontrol", &GameManager::skillSecmeEkraniKontrol)
         .Field("GorevOkuYardimci_2", &GameManager::GorevOkuYardimci_2)
         .Field("GorevOkuKameraYardimci", &GameManager::GorevOkuKameraYardimci)
@@ -431,7 +435,8 @@ void GameManager::ArtirLevel() {
 ProfessionManager* GameManager::GetProfessionManager() const { return professionManager.Get(); }
 
 void GameManager::AddProfessionExperience(ProfessionType professionType, int experience) {
-    if (ProfessionManager* professions = professionManager.Get()) professions->AddExperience(professionType, experience);
+    if (ProfessionManager* professions = professionManager.Get())
+        professions->AddExperience(professionType, experience);
 }
 
 bool GameManager::CanCraftItem(ProfessionType professionType, int requiredLevel) const {

@@ -27,7 +27,9 @@ class Text;
 }  // namespace engine
 
 class AdsManager;
+class CollectablesSpawnerController;
 class CraftingManager;
+class DefeatableSpawnerController;
 class CraftingUI;
 class EquipmentManager;
 class Inventory;
@@ -52,6 +54,9 @@ public:
     engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;  // the spell book, set by the book itself
     engine::Ref<EquipmentManager> equipmentManager;  // set by the registry itself at creation
     engine::Ref<StatEkraniKontrol> statEkraniKontrol;
+    // The quest-driven spawners (content: the hub's "QuestSpawners" child).
+    engine::Ref<CollectablesSpawnerController> collectablesSpawnerController;
+    engine::Ref<DefeatableSpawnerController> defeatableSpawnerController;
     engine::Ref<engine::Object> GorevOkuYardimci_2;
     engine::Ref<engine::Object> GorevOkuKameraYardimci;
     engine::Ref<engine::Object> HolyShine;

@@ -571,10 +571,12 @@ void GorevVerenManager::GorevAlveyaTamamla() {
         if (!quests->cachelerGuncellensinMi) quests->cacheGuncelleCoroutineCalissinMi = true;
     }
     LoadLists();
-    if (CollectablesSpawnerController* c = CollectablesSpawnerController::Instance.Get())
-        c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
-    if (DefeatableSpawnerController* d = DefeatableSpawnerController::Instance.Get())
-        d->yardimciListInProgressDefeatGorevler = EntityGorev::OkuInProgressDefeatGorevler();
+    if (GameManager* hub = GameManager::Instance.Get()) {
+        if (CollectablesSpawnerController* c = hub->collectablesSpawnerController.Get())
+            c->yardimciListInProgressCollectGorevler = EntityGorev::OkuInProgressCollectGorevler();
+        if (DefeatableSpawnerController* d = hub->defeatableSpawnerController.Get())
+            d->yardimciListInProgressDefeatGorevler = EntityGorev::OkuInProgressDefeatGorevler();
+    }
     if (!allowed) return;
     if (HasAnyQuest()) {
         SilGorevAciklamaButonlar();

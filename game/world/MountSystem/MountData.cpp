@@ -2,20 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/content/ReadField.h"
 #include "engine/content/Resources.h"
 
-namespace {
-
 using Json = nlohmann::ordered_json;
-
-template <class T>
-void Field(const Json& j, const char* key, T& out, engine::LoadContext& ctx) {
-    if (!j.contains(key)) return;
-    ctx.field = key;
-    engine::FieldCodec<T>::Read(j.at(key), out, ctx);
-}
-
-}  // namespace
 
 void MountData::ApplyOldFields() {
     if (oldGoldPrice != kUnsetInt) goldPrice = oldGoldPrice;
@@ -26,40 +16,40 @@ void from_json(const Json& j, MountData& d) {
     d = MountData{};
     engine::LoadContext ctx;
     ctx.file = "MountData";
-    Field(j, "mountName", d.mountName, ctx);
-    Field(j, "mountID", d.mountID, ctx);
-    Field(j, "mountIcon", d.mountIcon, ctx);
-    Field(j, "oldGoldPrice", d.oldGoldPrice, ctx);
-    Field(j, "goldPrice", d.goldPrice, ctx);
-    Field(j, "isDefault", d.isDefault, ctx);
-    Field(j, "requiredLevel", d.requiredLevel, ctx);
-    Field(j, "requiredQuestID", d.requiredQuestID, ctx);
-    Field(j, "requiredKillEnemyTag", d.requiredKillEnemyTag, ctx);
-    Field(j, "requiredKillCount", d.requiredKillCount, ctx);
-    Field(j, "requiredMineCount", d.requiredMineCount, ctx);
-    Field(j, "previewOffset", d.previewOffset, ctx);
-    Field(j, "previewRotation", d.previewRotation, ctx);
-    Field(j, "previewScale", d.previewScale, ctx);
-    Field(j, "spawnPointOffset", d.spawnPointOffset, ctx);
-    Field(j, "oldSpeedMultiplier", d.oldSpeedMultiplier, ctx);
-    Field(j, "speedMultiplier", d.speedMultiplier, ctx);
-    Field(j, "isFlyingMount", d.isFlyingMount, ctx);
-    Field(j, "flyingSpeedMultiplier", d.flyingSpeedMultiplier, ctx);
-    Field(j, "mountTemplate", d.mountTemplate, ctx);
-    Field(j, "castTime", d.castTime, ctx);
-    Field(j, "playerMountingAnimName", d.playerMountingAnimName, ctx);
-    Field(j, "idleClipName", d.idleClipName, ctx);
-    Field(j, "moveClipName", d.moveClipName, ctx);
-    Field(j, "moveSpeedParamName", d.moveSpeedParamName, ctx);
-    Field(j, "cameraDistanceOffset", d.cameraDistanceOffset, ctx);
-    Field(j, "overrideColliderSettings", d.overrideColliderSettings, ctx);
-    Field(j, "ridingRadius", d.ridingRadius, ctx);
-    Field(j, "ridingHeight", d.ridingHeight, ctx);
-    Field(j, "ridingCenterY", d.ridingCenterY, ctx);
-    Field(j, "ridingCenterZ", d.ridingCenterZ, ctx);
-    Field(j, "mountLength", d.mountLength, ctx);
-    Field(j, "soundCategory", d.soundCategory, ctx);
-    Field(j, "footstepPitch", d.footstepPitch, ctx);
+    engine::ReadField(j, "mountName", d.mountName, ctx);
+    engine::ReadField(j, "mountID", d.mountID, ctx);
+    engine::ReadField(j, "mountIcon", d.mountIcon, ctx);
+    engine::ReadField(j, "oldGoldPrice", d.oldGoldPrice, ctx);
+    engine::ReadField(j, "goldPrice", d.goldPrice, ctx);
+    engine::ReadField(j, "isDefault", d.isDefault, ctx);
+    engine::ReadField(j, "requiredLevel", d.requiredLevel, ctx);
+    engine::ReadField(j, "requiredQuestID", d.requiredQuestID, ctx);
+    engine::ReadField(j, "requiredKillEnemyTag", d.requiredKillEnemyTag, ctx);
+    engine::ReadField(j, "requiredKillCount", d.requiredKillCount, ctx);
+    engine::ReadField(j, "requiredMineCount", d.requiredMineCount, ctx);
+    engine::ReadField(j, "previewOffset", d.previewOffset, ctx);
+    engine::ReadField(j, "previewRotation", d.previewRotation, ctx);
+    engine::ReadField(j, "previewScale", d.previewScale, ctx);
+    engine::ReadField(j, "spawnPointOffset", d.spawnPointOffset, ctx);
+    engine::ReadField(j, "oldSpeedMultiplier", d.oldSpeedMultiplier, ctx);
+    engine::ReadField(j, "speedMultiplier", d.speedMultiplier, ctx);
+    engine::ReadField(j, "isFlyingMount", d.isFlyingMount, ctx);
+    engine::ReadField(j, "flyingSpeedMultiplier", d.flyingSpeedMultiplier, ctx);
+    engine::ReadField(j, "mountTemplate", d.mountTemplate, ctx);
+    engine::ReadField(j, "castTime", d.castTime, ctx);
+    engine::ReadField(j, "playerMountingAnimName", d.playerMountingAnimName, ctx);
+    engine::ReadField(j, "idleClipName", d.idleClipName, ctx);
+    engine::ReadField(j, "moveClipName", d.moveClipName, ctx);
+    engine::ReadField(j, "moveSpeedParamName", d.moveSpeedParamName, ctx);
+    engine::ReadField(j, "cameraDistanceOffset", d.cameraDistanceOffset, ctx);
+    engine::ReadField(j, "overrideColliderSettings", d.overrideColliderSettings, ctx);
+    engine::ReadField(j, "ridingRadius", d.ridingRadius, ctx);
+    engine::ReadField(j, "ridingHeight", d.ridingHeight, ctx);
+    engine::ReadField(j, "ridingCenterY", d.ridingCenterY, ctx);
+    engine::ReadField(j, "ridingCenterZ", d.ridingCenterZ, ctx);
+    engine::ReadField(j, "mountLength", d.mountLength, ctx);
+    engine::ReadField(j, "soundCategory", d.soundCategory, ctx);
+    engine::ReadField(j, "footstepPitch", d.footstepPitch, ctx);
     if (!ctx.ok()) throw std::invalid_argument(ctx.errors().front());
     if (d.mountID.find(',') != std::string::npos)
         throw std::invalid_argument("mount id '" + d.mountID + "' holds a ',', which splits the stored list");

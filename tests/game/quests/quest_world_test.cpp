@@ -67,6 +67,7 @@ protected:
         collect = controllers->AddComponent<CollectablesSpawnerController>();
         collect->CollectablesSpawners = {engine::Template{"world/quest/R1_Toplama_0"}};
         rt().EndConstruction();
+        hub->collectablesSpawnerController = collect;
         player = Object::Create("Player");
         player->tag = "Player";
         player->KeepAcrossScenes();
@@ -207,11 +208,14 @@ TEST_F(QuestWorldTest, AnObjectNoQuestAsksForStaysGatheredForItsSpawner) {
     EXPECT_FALSE(item->isGathering);
 }
 
-TEST_F(QuestWorldTest, GatheringIsRefusedInCombatAndTheDisplayNameDropsTheCloneMark) {
+TEST_F(QuestWorldTest, GatheringIsRefusedInCombatAndTheDisplayNameDropsTheCloneAndPoolSlotMarks) {
     struct Case {
         std::string name, shown;
     };
-    const Case cases[] = {{"Crate(Clone)", "Crate"}, {"  Old Sack (Clone) ", "Old Sack"}, {"herb", "Healing Herb"}};
+    const Case cases[] = {{"Crate(Clone)", "Crate"},    {"  Old Sack (Clone) ", "Old Sack"},
+                          {"herb", "Healing Herb"},     {"Maden_Slot3", "Ore"},
+                          {"Crate_Slot", "Crate_Slot"}, {"Crate_Slot2b", "Crate_Slot2b"},
+                          {"Crate_Slot12", "Crate"}};
     for (const Case& c : cases) {
         Object* o = Object::Create(c.name);
         EXPECT_EQ(ZamanliToplama::GorunenAd(*o), c.shown) << c.name;
@@ -335,6 +339,7 @@ TEST_F(QuestWorldTest, ADefeatRowPlacesItsSpawnerOnlyWhenItAsksForOne) {
     auto* defeat = controllers->AddComponent<DefeatableSpawnerController>();
     defeat->DefeatableSpawners = {engine::Template{"world/quest/R1_Yenme_0"}};
     rt().EndConstruction();
+    hub->defeatableSpawnerController = defeat;
     Sql(1,
         "DELETE FROM Gorev;"
         "INSERT INTO Gorev VALUES (2, 1, 2, 1, 'defeat', '1|1|1', 'Wolf', '5|0|30|0|30|1|0', '3', 'A');"
