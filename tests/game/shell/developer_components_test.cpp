@@ -2,7 +2,11 @@
 // scene as shipped.
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/player/Player.h"
+#include "game/player/TouchCamera.h"
+#include "game/shell/XLocalize.h"
 #include "tests/game/shell/ShellFlowWorld.h"
 
 using namespace engine;
@@ -65,6 +69,37 @@ TEST_F(DeveloperComponentsTest, TheTestPlayerWalksOnTheTestScenesTerrain) {
         EXPECT_NEAR(o->transform().position().z - start.z, developer ? 5.f : 0.f, 0.3f);
         EXPECT_NEAR(o->transform().position().y, start.y, 0.05f) << "it stands on the terrain";
     }
+}
+
+TEST_F(DeveloperComponentsTest, TheTestScenesMapCameraFollowsAFingerAndTheKitLabelShowsItsKey) {
+    Build(true);
+    EnterTestScene();
+    Object* cam = rt().Find("TouchMapCamera");
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(cam->GetComponent<TouchCamera>(), nullptr);
+    auto* camera = cam->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_GT(camera->pixelHeight(), 0);
+    // A finger drawn down the screen by a tenth of its height slides the view the other way by a
+    // fifth of the camera's size (two sizes span the height), along the camera's own up axis.
+    const Vector3 start = cam->transform().position();
+    const float h = static_cast<float>(camera->pixelHeight());
+    Input::TouchDown(0, {100.f, h * 0.6f});
+    Step();
+    Input::TouchMove(0, {100.f, h * 0.5f});
+    Step();
+    Input::TouchUp(0, {100.f, h * 0.5f});
+    Step();
+    const Vector3 moved = cam->transform().position() - start;
+    const Vector3 up = cam->transform().TransformDirection({0.f, 1.f, 0.f});
+    EXPECT_NEAR(glm::dot(moved, up), camera->orthographicSize * 0.2f, 0.05f);
+    EXPECT_NEAR(cam->transform().position().y, start.y, 0.01f) << "an orthographic pan keeps its height";
+
+    // The kit's table is never loaded, so its label shows the key it was given, once.
+    Object* label = rt().Find("KitLabel");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(label->GetComponent<XLocalize>(), nullptr);
+    EXPECT_EQ(label->GetComponent<Text>()->text, "KitLabel");
 }
 
 }  // namespace
