@@ -134,6 +134,25 @@ Rect UiRenderer::ScreenRectOf(const Rect& local, const Matrix4x4& world) const {
 
 void UiRenderer::DrawImage(const Image& image, const Matrix4x4& world, const Rect& r, const Color& color) {
     auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0.f, 1.f)); };
+    if (image.meshModified()) {
+        // A reshaped mesh carries the image's own colours per vertex; the tint and the groups'
+        // alpha scale them as they scale the plain rectangle.
+        const Color own = image.color;
+        auto scaled = [&](const Color32& v) {
+            Color c(v.r / 255.f, v.g / 255.f, v.b / 255.f, v.a / 255.f);
+            for (int k = 0; k < 4; ++k) c[k] *= own[k] > 0.f ? color[k] / own[k] : 0.f;
+            return c;
+        };
+        const auto& vs = image.mesh().vertices();
+        const auto& is = image.mesh().indices();
+        for (size_t i = 0; i + 2 < is.size(); i += 3) {
+            const UIVertex &a = vs[is[i]], &b = vs[is[i + 1]], &c = vs[is[i + 2]];
+            painter_->Triangle(at(a.position.x, a.position.y), at(b.position.x, b.position.y),
+                               at(c.position.x, c.position.y), Vector2(white_), scaled(a.color), scaled(b.color),
+                               scaled(c.color));
+        }
+        return;
+    }
     Rect q = r;
     if (image.type == ImageType::Filled) {
         float f = image.fillAmount();

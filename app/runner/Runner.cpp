@@ -144,6 +144,7 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     RegisterTalentDump();
     RegisterCloudDump();
     RegisterDeviceDump();
+    RegisterTutorialDump();
     engine::Random::InitState(o.seed);
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();

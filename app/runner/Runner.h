@@ -54,6 +54,8 @@ void RegisterTalentDump();
 // The cloud account section (CloudDump.cpp).
 void RegisterCloudDump();
 void RegisterDeviceDump();
+// The tutorial section (TutorialDump.cpp).
+void RegisterTutorialDump();
 
 // The seconds to run after the script (or without one).
 double SecondsToRun(const Options& o);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "app/runner/Driver.h"
@@ -19,6 +20,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
+#include "engine/store/Stores.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
 
@@ -39,7 +41,7 @@ std::string Rest(std::istringstream& in) {
     return rest;
 }
 
-bool IsHeaderCommand(const std::string& cmd) { return cmd == "screen" || cmd == "clock"; }
+bool IsHeaderCommand(const std::string& cmd) { return cmd == "screen" || cmd == "clock" || cmd == "plain"; }
 
 std::vector<std::string> Words(std::istringstream& in) {
     std::vector<std::string> out;
@@ -143,6 +145,11 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
         error = "screen needs a width and a height above 0";
         return false;
     }
+    if (cmd == "plain") {
+        if (needs(2, 2, "a key and a whole number") && IsWholeNumber(w[1], std::numeric_limits<int>::min())) return true;
+        error = "plain needs a key and a whole number";
+        return false;
+    }
     if (cmd == "clock") {
         engine::DateTime t;
         if (w.empty() || w.size() > 2 || !engine::DateTime::TryParse(w[0], t) ||
@@ -239,6 +246,16 @@ bool ExecuteInstant(const std::string& line, std::string& error) {
             return false;
         }
         engine::Screen::SetResolution(w, h);
+        return true;
+    }
+    if (cmd == "plain") {
+        std::string name;
+        int value = 0;
+        if (!(ls >> name >> value)) {
+            error = "plain needs a key and a whole number";
+            return false;
+        }
+        engine::PlainStore::SetInt(name, value);
         return true;
     }
     if (cmd == "clock") {

@@ -22,7 +22,9 @@
 //   screen W H             the screen's size in pixels
 //   clock TIME OFFSET      fix the wall clock at TIME (yyyy-MM-ddTHH:mm:ssZ, OFFSET seconds east of
 //                          UTC); from then on it moves with the frames
-// Lines `screen` and `clock` before any other command are applied before the game boots.
+//   plain KEY N            store the whole number N under KEY in the plain store (a player who has,
+//                          say, finished the tutorial)
+// Lines `screen`, `clock` and `plain` before any other command are applied before the game boots.
 #include <deque>
 #include <functional>
 #include <string>

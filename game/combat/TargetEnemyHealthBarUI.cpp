@@ -6,6 +6,7 @@
 
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
+#include "game/Tutorial/TutorialTriggerHandler.h"
 #include "engine/core/Time.h"
 #include "game/combat/BuyuluKuleSpawner.h"
 #include "game/combat/EnemyHealthBarUI.h"
@@ -35,15 +36,6 @@ const std::vector<std::string>* TowerNames(const S& s) {
     }
 }
 
-// The attack tutorial is started by the tutorial's trigger handler, which is not part of the
-// game yet: until it is, the bar reports it missing, as it does whenever the handler is absent.
-// The target is set every frame, so the bar says it once rather than flooding the log.
-void TriggerAttackTutorial(bool& reported) {
-    if (reported) return;
-    reported = true;
-    engine::Log::Warning(
-        "[TargetEnemyHealthBarUI] TutorialTriggerHandler.Instance is NULL! Cannot trigger attack tutorial.");
-}
 }  // namespace
 
 void TargetEnemyHealthBarUI::Awake() {
@@ -81,7 +73,17 @@ void TargetEnemyHealthBarUI::SetTarget(HasarVer* hasarVer) {
     isVisible = true;
     RefreshHealth();
     RefreshName();
-    TriggerAttackTutorial(tutorialHandlerReported_);
+    // The bar is handed its enemy every frame of a fight: the lines are logged when the target
+    // changes, the call itself is made every time, and the tip's own tests start it once.
+    const bool newTarget = tutorialLoggedFor_.Get() != hasarVer;
+    tutorialLoggedFor_ = engine::Ref<HasarVer>(hasarVer);
+    if (TutorialTriggerHandler* handler = TutorialTriggerHandler::Instance.Get()) {
+        if (newTarget) engine::Log::Info("[TargetEnemyHealthBarUI] Calling TriggerAttackTutorial...");
+        handler->TriggerAttackTutorial();
+    } else if (newTarget) {
+        engine::Log::Warning(
+            "[TargetEnemyHealthBarUI] TutorialTriggerHandler.Instance is NULL! Cannot trigger attack tutorial.");
+    }
 
     const bool boss = IsBossTarget(*hasarVer);
     transform().SetLocalScale(boss ? engine::Vector3(1.5f, 1.5f, 1.f) : engine::Vector3(1.f));

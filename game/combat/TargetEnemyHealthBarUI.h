@@ -47,7 +47,7 @@ private:
     bool hasParentRecord_ = false;
     // What the health text shows now, so an unchanged target writes no text each frame.
     int shownCurrent_ = -1, shownMax_ = -1;
-    bool tutorialHandlerReported_ = false;  // the missing tutorial handler was logged
+    engine::Ref<HasarVer> tutorialLoggedFor_;  // the target the tutorial lines were last logged for
 
     void RefreshHealth();
     void RefreshName();

@@ -31,6 +31,7 @@ class Image;
 class Text;
 }  // namespace engine
 
+class HasarVer;
 class InterfaceRealm;
 class OyuncuHareket;
 class OyuncuMekanikleriUI;
@@ -194,6 +195,7 @@ private:
     void UpdateUpgradeReminder(InterfaceRealm* hud);
     void UpdateHudValues(InterfaceRealm* hud);
     void UpdateTargetBar(InterfaceRealm* hud);
+    void RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health);
     void CheckDeath();
     void UpdateDeadBranch();
     void TakeDeathLosses();

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/Tutorial/TutorialTriggerHandler.h"
 #include "game/combat/HasarVer.h"
 #include "game/combat/Spawner.h"
 #include "game/combat/TargetEnemyHealthBarUI.h"
@@ -375,6 +376,15 @@ void OyuncuUI::UpdateTargetBar(InterfaceRealm* hud) {
             return;
         }
     }
+    if (!enemy) return;
+    RefreshOlderTargetBar(hud, enemy, health);
+    if (TutorialTriggerHandler* tips = TutorialTriggerHandler::Instance.Get()) {
+        tips->TriggerAttackTutorial();
+        tips->TriggerFireFissureTutorial();
+    }
+}
+
+void OyuncuUI::RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health) {
     engine::Slider* old = hud->suAnkiDusmanCanBari.Get();
     if (!old || !health) return;
     if (old->maxValue() != health->azamiCan) old->SetMaxValue(health->azamiCan);
