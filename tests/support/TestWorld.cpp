@@ -30,6 +30,23 @@ void TestWorld::SetUp() {
     engine::PlainStore::Reload();
     engine::ProgressStore::Reload();
     engine::DataFolder::ResetSaveHealth();
+    FinishTutorial();
+}
+
+namespace {
+// The first-play chain, the tips and the zones of the shipped content, by their stored keys.
+const char* const kTutorialKeys[] = {
+    "Tutorial_Completed_BasicTutorial", "Tutorial_Completed_AttackEnemy", "Tutorial_Completed_FireFissureSpell",
+    "Tutorial_Completed_LevelUpStats",  "Tutorial_Completed_HealthPotion", "Tutorial_Completed_Zone_Merchant",
+    "Tutorial_Completed_Zone_Forest",   "Tut_HealthShown",                 "Tut_LevelUpShown"};
+}  // namespace
+
+void TestWorld::FinishTutorial() {
+    for (const char* key : kTutorialKeys) engine::PlainStore::SetInt(key, 1);
+}
+
+void TestWorld::ForgetTutorial() {
+    for (const char* key : kTutorialKeys) engine::PlainStore::DeleteKey(key);
 }
 
 void TestWorld::TearDown() {
