@@ -146,7 +146,8 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
         return false;
     }
     if (cmd == "plain") {
-        if (needs(2, 2, "a key and a whole number") && IsWholeNumber(w[1], std::numeric_limits<int>::min())) return true;
+        if (needs(2, 2, "a key and a whole number") && IsWholeNumber(w[1], std::numeric_limits<int>::min()))
+            return true;
         error = "plain needs a key and a whole number";
         return false;
     }

@@ -65,7 +65,8 @@ void TutorialOverlayUI::SetUp() {
     if (!maskClickFilter && maskImage) {
         engine::Object* mask = maskImage->gameObject();
         auto* filter = mask->GetComponent<TutorialMaskClickFilter>();
-        maskClickFilter = engine::Ref<TutorialMaskClickFilter>(filter ? filter : mask->AddComponent<TutorialMaskClickFilter>());
+        maskClickFilter =
+            engine::Ref<TutorialMaskClickFilter>(filter ? filter : mask->AddComponent<TutorialMaskClickFilter>());
     }
     if (engine::RectTransform* frame = spotlightFrame.Get())
         if (auto* image = frame->GetComponent<engine::Image>()) image->raycastTarget = false;
@@ -130,7 +131,8 @@ void TutorialOverlayUI::ShowStep(const std::string& key, engine::RectTransform* 
     SetUp();
     engine::Text* text = instructionText.Get();
     if (!_isInitialized && text) {
-        if (auto* rect = text->GetComponent<engine::RectTransform>()) _initialTextAnchoredPosition = rect->anchoredPosition();
+        if (auto* rect = text->GetComponent<engine::RectTransform>())
+            _initialTextAnchoredPosition = rect->anchoredPosition();
         _isInitialized = true;
     }
     PreparePointers();
@@ -192,11 +194,11 @@ void TutorialOverlayUI::HighlightTarget(engine::RectTransform* target, TutorialP
     if (pulseTarget && (pointer == TutorialPointerType::Hand || !pulseHandOnly)) {
         _currentTarget = engine::Ref<engine::RectTransform>(target);
         _originalTargetScale = target->transform().localScale();
-        _targetTween = engine::Tweens::Scale(target->transform(), _originalTargetScale * targetPulseScale,
-                                             targetPulseDuration)
-                           .SetLoops(-1, engine::LoopType::Yoyo)
-                           .SetEase(engine::Ease::InOutSine)
-                           .SetUpdate(true);
+        _targetTween =
+            engine::Tweens::Scale(target->transform(), _originalTargetScale * targetPulseScale, targetPulseDuration)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetEase(engine::Ease::InOutSine)
+                .SetUpdate(true);
     }
     engine::RectTransform* frame = spotlightFrame.Get();
     if (!pulseSpotlight || !frame) return;
@@ -261,14 +263,15 @@ void TutorialOverlayUI::AnimateHand(engine::RectTransform& target, HandAnimation
             break;
         case HandAnimationType::InfinityLoop: {
             engine::Ref<engine::Object> held(hand);
-            loop = engine::Tweens::Virtual(0.f, 2.f * engine::Mathf::PI, 3.2f,
-                                           [held, base](float v) {
-                                               if (engine::Object* h = held.Get())
-                                                   h->transform().SetPosition(
-                                                       base + Vector3(std::cos(v) * 40.f, std::sin(2.f * v) * 20.f, 0.f));
-                                           })
-                       .SetLoops(-1, engine::LoopType::Restart)
-                       .SetEase(engine::Ease::Linear);
+            loop =
+                engine::Tweens::Virtual(0.f, 2.f * engine::Mathf::PI, 3.2f,
+                                        [held, base](float v) {
+                                            if (engine::Object* h = held.Get())
+                                                h->transform().SetPosition(
+                                                    base + Vector3(std::cos(v) * 40.f, std::sin(2.f * v) * 20.f, 0.f));
+                                        })
+                    .SetLoops(-1, engine::LoopType::Restart)
+                    .SetEase(engine::Ease::Linear);
             break;
         }
         case HandAnimationType::ScalePulse:

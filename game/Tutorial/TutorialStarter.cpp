@@ -5,7 +5,8 @@
 #include "game/Tutorial/TutorialManager.h"
 
 ENGINE_REGISTER(TutorialStarter) {
-    t.Field("startOnStart", &TutorialStarter::startOnStart).Field("tutorialSequence", &TutorialStarter::tutorialSequence);
+    t.Field("startOnStart", &TutorialStarter::startOnStart)
+        .Field("tutorialSequence", &TutorialStarter::tutorialSequence);
 }
 
 void TutorialStarter::Start() {

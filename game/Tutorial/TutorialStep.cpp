@@ -3,18 +3,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/content/FieldRead.h"
 #include "engine/content/Resources.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-template <class T>
-void Field(const Json& j, const char* key, T& out, engine::LoadContext& ctx) {
-    if (!j.contains(key)) return;
-    ctx.field = key;
-    engine::FieldCodec<T>::Read(j.at(key), out, ctx);
-}
 
 // The step paths being read right now, outermost first: a `nextStep` naming one of them closes a
 // loop, which the chain would never leave.
@@ -29,16 +23,16 @@ void from_json(const Json& j, TutorialStep& s) {
     s = TutorialStep{};
     engine::LoadContext ctx;
     ctx.file = "TutorialStep";
-    Field(j, "stepID", s.stepID, ctx);
-    Field(j, "instructionText", s.instructionText, ctx);
-    Field(j, "targetUIElementID", s.targetUIElementID, ctx);
-    Field(j, "requiredInput", s.requiredInput, ctx);
-    Field(j, "blockOtherInputs", s.blockOtherInputs, ctx);
-    Field(j, "pauseGame", s.pauseGame, ctx);
-    Field(j, "pointerType", s.pointerType, ctx);
-    Field(j, "handAnimationType", s.handAnimationType, ctx);
-    Field(j, "handOffset", s.handOffset, ctx);
-    Field(j, "textOffset", s.textOffset, ctx);
+    engine::ReadFieldIfPresent(j, "stepID", s.stepID, ctx);
+    engine::ReadFieldIfPresent(j, "instructionText", s.instructionText, ctx);
+    engine::ReadFieldIfPresent(j, "targetUIElementID", s.targetUIElementID, ctx);
+    engine::ReadFieldIfPresent(j, "requiredInput", s.requiredInput, ctx);
+    engine::ReadFieldIfPresent(j, "blockOtherInputs", s.blockOtherInputs, ctx);
+    engine::ReadFieldIfPresent(j, "pauseGame", s.pauseGame, ctx);
+    engine::ReadFieldIfPresent(j, "pointerType", s.pointerType, ctx);
+    engine::ReadFieldIfPresent(j, "handAnimationType", s.handAnimationType, ctx);
+    engine::ReadFieldIfPresent(j, "handOffset", s.handOffset, ctx);
+    engine::ReadFieldIfPresent(j, "textOffset", s.textOffset, ctx);
     if (!ctx.ok()) throw std::invalid_argument(ctx.errors().front());
     if (j.contains("nextStep") && !j.at("nextStep").is_null()) {
         if (!j.at("nextStep").is_string()) throw std::invalid_argument("nextStep is an asset path");

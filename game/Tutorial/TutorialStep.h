@@ -11,7 +11,14 @@
 #include "engine/core/Math.h"
 
 enum class TutorialPointerType { Hand = 0, Arrow = 1, None = 2 };
-enum class HandAnimationType { None = 0, Floating = 1, HorizontalDrag = 2, InfinityLoop = 3, ScalePulse = 4, ArrowPoint = 5 };
+enum class HandAnimationType {
+    None = 0,
+    Floating = 1,
+    HorizontalDrag = 2,
+    InfinityLoop = 3,
+    ScalePulse = 4,
+    ArrowPoint = 5
+};
 
 ENGINE_ENUM_NAMES(TutorialPointerType, "Hand", "Arrow", "None");
 ENGINE_ENUM_NAMES(HandAnimationType, "None", "Floating", "HorizontalDrag", "InfinityLoop", "ScalePulse", "ArrowPoint");

@@ -87,7 +87,8 @@ void TargetEnemyHealthBarUI::SetTarget(HasarVer* hasarVer) {
 
     const bool boss = IsBossTarget(*hasarVer);
     transform().SetLocalScale(boss ? engine::Vector3(1.5f, 1.5f, 1.f) : engine::Vector3(1.f));
-    if (auto* label = enemyNameText.Get()) label->color = boss ? engine::Color(1.f, 0.8f, 0.f, 1.f) : engine::Colors::white;
+    if (auto* label = enemyNameText.Get())
+        label->color = boss ? engine::Color(1.f, 0.8f, 0.f, 1.f) : engine::Colors::white;
 }
 
 void TargetEnemyHealthBarUI::ClearTarget() {
@@ -127,8 +128,10 @@ void TargetEnemyHealthBarUI::RefreshName() {
             lastParentTransform = parent;
             hasParentRecord_ = true;
             if (parent) {
-                if (t->skirmishModdaMi) cachedBuyuluKuleSpawner = parent->GetComponent<BuyuluKuleSpawner>();
-                else cachedSpawner = parent->GetComponent<Spawner>();
+                if (t->skirmishModdaMi)
+                    cachedBuyuluKuleSpawner = parent->GetComponent<BuyuluKuleSpawner>();
+                else
+                    cachedSpawner = parent->GetComponent<Spawner>();
             }
         }
         if (t->skirmishModdaMi) {

@@ -134,6 +134,8 @@ TEST_F(RunnerTest, BadScriptLinesAreRefused) {
         {"walk north 4 2\n", "script line 1: walk: north is not a coordinate"},
         {"hunt\n", "script line 1: hunt needs a number of seconds"},
         {"pick -2\n", "script line 1: pick -2"},
+        {"plain Tut_HealthShown yes\n", "script line 1: plain needs a key and a whole number"},
+        {"plain Tut_HealthShown\n", "script line 1: plain needs a key and a whole number"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].text);

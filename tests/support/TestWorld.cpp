@@ -35,14 +35,25 @@ void TestWorld::SetUp() {
 
 namespace {
 // The first-play chain, the tips and the zones of the shipped content, by their stored keys.
-const char* const kTutorialKeys[] = {
-    "Tutorial_Completed_BasicTutorial", "Tutorial_Completed_AttackEnemy", "Tutorial_Completed_FireFissureSpell",
-    "Tutorial_Completed_LevelUpStats",  "Tutorial_Completed_HealthPotion", "Tutorial_Completed_Zone_Merchant",
-    "Tutorial_Completed_Zone_Forest",   "Tut_HealthShown",                 "Tut_LevelUpShown"};
+const char* const kTutorialKeys[] = {"Tutorial_Completed_BasicTutorial",
+                                     "Tutorial_Completed_AttackEnemy",
+                                     "Tutorial_Completed_FireFissureSpell",
+                                     "Tutorial_Completed_LevelUpStats",
+                                     "Tutorial_Completed_HealthPotion",
+                                     "Tutorial_Completed_Zone_Merchant",
+                                     "Tutorial_Completed_Zone_Forest",
+                                     "Tut_HealthShown",
+                                     "Tut_LevelUpShown"};
 }  // namespace
 
 void TestWorld::FinishTutorial() {
     for (const char* key : kTutorialKeys) engine::PlainStore::SetInt(key, 1);
+}
+
+std::string TestWorld::FinishedTutorialScriptLines() {
+    std::string lines;
+    for (const char* key : kTutorialKeys) lines += std::string("plain ") + key + " 1\n";
+    return lines;
 }
 
 void TestWorld::ForgetTutorial() {

@@ -31,6 +31,8 @@ protected:
     // tests forget it first.
     static void FinishTutorial();
     static void ForgetTutorial();
+    // The same for a game the runner boots from a script: its `plain` header lines.
+    static std::string FinishedTutorialScriptLines();
 
     std::filesystem::path dataDir;
 };

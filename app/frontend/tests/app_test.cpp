@@ -128,7 +128,8 @@ TEST_F(WindowApp, TheMainMenuIsDrawnWithItsButtons) {
 
 TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
     std::string script = (dataDir / "realm.script").string();
-    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+    std::ofstream(script) << FinishedTutorialScriptLines()
+                          << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 4\nexpect scene Realm1\nwait 1\n";
     Picture shot;
     ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "realm.png").string(), shot));
@@ -165,7 +166,8 @@ TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
 
 TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
     std::string script = (dataDir / "hud.script").string();
-    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+    std::ofstream(script) << FinishedTutorialScriptLines()
+                          << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 4\nexpect scene Realm1\nwait 1\n";
     Picture shot;
     ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "hud.png").string(), shot));
@@ -207,7 +209,8 @@ TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
 // its own colour standing in it; the world behind the panel is drawn as before.
 TEST_F(WindowApp, TheMountShopShowsItsPreviewCamerasPictureWithTheMountInItsColour) {
     std::string script = (dataDir / "shop.script").string();
-    std::ofstream(script) << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+    std::ofstream(script) << FinishedTutorialScriptLines()
+                          << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 2.5\nexpect scene Realm1\nclick Mounts\nwait 1\n";
     Picture shot;
     ASSERT_NO_FATAL_FAILURE(Screenshot(script, (dataDir / "shop.png").string(), shot));
@@ -261,6 +264,7 @@ TEST_F(WindowApp, TheMountShopShowsItsPreviewCamerasPictureWithTheMountInItsColo
 // the same fight with the game's sound setting off.
 TEST_F(WindowApp, SoundReachesTheAudioDeviceAndTheMuteSettingSilencesIt) {
     const std::string enter =
+        FinishedTutorialScriptLines() +
         "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\nwait 4\n"
         "expect scene Realm1\n";
     std::string fight = enter + "axis Joystick 0 1 0.8\nwait 4\n";

@@ -147,9 +147,9 @@ TEST_F(Heard, TheMusicDirectorsTracksAreHeardAsTheGameKeepsThem) {
     float village = 0.f, death = 0.f;
     Ramp("Music_Village1", 142.3, village);
     Ramp("Music_Death", 24.6, death);
-    std::string script =
-        "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
-        "wait 4\nexpect scene Realm1\naxis Joystick 0 1 0.8\nwait 4\n";
+    std::string script = FinishedTutorialScriptLines() +
+                         "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
+                         "wait 4\nexpect scene Realm1\naxis Joystick 0 1 0.8\nwait 4\n";
     for (int i = 0; i < 40; ++i) script += "click Attack\nwait 0.4\n";
     const std::string path = (dataDir / "fight.script").string();
     std::ofstream(path) << script;

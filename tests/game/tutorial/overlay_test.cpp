@@ -100,7 +100,8 @@ TEST_F(Overlay, ThePointerFollowsTheStepsKindAndAnimation) {
     EXPECT_FALSE(Hand()->activeSelf());
 
     // The hand floats 25 up from its base at the target centre plus its offset, back and forth.
-    overlay->ShowStep("UI_Close", ButtonRect(), TutorialPointerType::Hand, HandAnimationType::Floating, {10, 0}, {0, 0});
+    overlay->ShowStep("UI_Close", ButtonRect(), TutorialPointerType::Hand, HandAnimationType::Floating, {10, 0},
+                      {0, 0});
     EXPECT_TRUE(Hand()->activeSelf());
     Frames(30);  // half a second: on its way up
     Vector3 p = Hand()->transform().position();
@@ -127,7 +128,10 @@ TEST_F(Overlay, TheArrowStandsBetweenTheCentreAndTheTargetOrAtItsOffsetPointingA
         // 30 x 30: r = 20, 65 from its centre towards the screen centre, pointing away from it.
         {"small, to the right", right, {0, 0}, {1500 - 65, 540}, 0.f},
         // 200 wide: r clamps to 45, 90 away.
-        {"wide, below left", wide, {0, 0}, Vector2(100, 20) + glm::normalize(Vector2(960 - 100, 540 - 20)) * 90.f,
+        {"wide, below left",
+         wide,
+         {0, 0},
+         Vector2(100, 20) + glm::normalize(Vector2(960 - 100, 540 - 20)) * 90.f,
          std::atan2(-(540.f - 20.f), -(960.f - 100.f)) * Mathf::Rad2Deg + 360.f},
         // At the overlay's centre: above the target, pointing down.
         {"at the centre", centred, {0, 0}, {960, 540 + 65}, -90.f},

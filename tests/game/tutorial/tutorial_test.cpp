@@ -91,10 +91,13 @@ TEST_F(Manager, AChainAdvancesOnItsInputsWithTwoRealSecondsBetweenSteps) {
     EXPECT_EQ(manager->CurrentStepID(), "None");
     EXPECT_EQ(Time::timeScale, 1.f);
     EXPECT_TRUE(Stored("BasicTutorial"));
-    const std::vector<std::string> expected = {
-        "tutorial_started BasicTutorial", "tutorial_step_complete Move",  "tutorial_step_complete Look",
-        "tutorial_step_complete Press",   "tutorial_step_complete Tap",   "tutorial_step_complete BasicTutorial",
-        "tutorial_completed"};
+    const std::vector<std::string> expected = {"tutorial_started BasicTutorial",
+                                               "tutorial_step_complete Move",
+                                               "tutorial_step_complete Look",
+                                               "tutorial_step_complete Press",
+                                               "tutorial_step_complete Tap",
+                                               "tutorial_step_complete BasicTutorial",
+                                               "tutorial_completed"};
     EXPECT_EQ(Events(), expected);
 }
 
@@ -116,14 +119,28 @@ TEST_F(Manager, WhatAdvancesAStepAndWhatKeepsItWaiting) {
     const Case cases[] = {
         {"a tap step advances on mouse button 0", "", "", [] { Input::MouseButtonDown(0); }, 0.05,
          [] { Input::MouseButtonUp(0); }, true},
-        {"a tap step advances on a first touch anywhere", "", "", [] { UI::Tap({1800, 100}); }, 0.05, none, true},
+        {"a tap step advances on a first touch anywhere", "", "",
+         [] {
+             UI::Tap({1800, 100});
+         },
+         0.05, none, true},
         {"a tap step binds no click to its target", "", "Btn", [this] { button->Press(); }, 0.05, none, false},
         {"a pointer-event trigger advances on the press", "Triggered", "Triggered",
-         [] { UI::Tap({160, 760}); }, 0.05, none, true},
+         [] {
+             UI::Tap({160, 760});
+         },
+         0.05, none, true},
         {"an element without either waits for idleness", "Plain", "Plain", none, 7.9, none, false},
         {"8 s without input advance it", "Plain", "Plain", none, 8.05, none, true},
-        {"a finger held keeps it waiting", "Plain", "Plain", [] { Input::TouchDown(3, {1800, 100}); }, 10.0,
-         [] { Input::TouchUp(3, {1800, 100}); }, false},
+        {"a finger held keeps it waiting", "Plain", "Plain",
+         [] {
+             Input::TouchDown(3, {1800, 100});
+         },
+         10.0,
+         [] {
+             Input::TouchUp(3, {1800, 100});
+         },
+         false},
         {"the joystick above 0.05 keeps it waiting", "Plain", "Plain",
          [] { TouchControls::SetAxis("Joystick", 0.06f, 0.f); }, 10.0, [] { TouchControls::ReleaseAxis("Joystick"); },
          false},
@@ -232,10 +249,14 @@ TEST_F(Manager, TheF5ResetForgetsTheKeysInADeveloperBuildOnly) {
     starter->tutorialSequence = {Step("Move"), Step("Look")};
     auto* tips = Object::Create("Tips")->AddComponent<TutorialTriggerHandler>();
     tips->attackTutorialStep = Step("AttackEnemy");
-    const std::vector<std::string> keys = {
-        "Tutorial_Completed_BasicTutorial", "Tutorial_Completed_Move",         "Tutorial_Completed_Look",
-        "Tutorial_Completed_AttackEnemy",   "Tut_HealthShown",                 "Tut_LevelUpShown",
-        "Tutorial_Completed_HealthPotion",  "Tutorial_Completed_LevelUpStats"};
+    const std::vector<std::string> keys = {"Tutorial_Completed_BasicTutorial",
+                                           "Tutorial_Completed_Move",
+                                           "Tutorial_Completed_Look",
+                                           "Tutorial_Completed_AttackEnemy",
+                                           "Tut_HealthShown",
+                                           "Tut_LevelUpShown",
+                                           "Tutorial_Completed_HealthPotion",
+                                           "Tutorial_Completed_LevelUpStats"};
     Frames(1);
     for (bool developer : {false, true}) {
         Application::isDebugBuild = developer;
@@ -272,7 +293,7 @@ TEST_F(Manager, AZoneFiresOncePerSceneAfterItsDelayUnlessItsStepWasDoneBefore) {
     EXPECT_FALSE(manager->IsTutorialActive()) << "completed before the scene started";
 
     PlainStore::SetInt("Tutorial_Completed_Later", 1);  // completed in this scene: still fires once
-    later->OnTriggerEnter(*laterBox);                    // not the player
+    later->OnTriggerEnter(*laterBox);                   // not the player
     later->OnTriggerEnter(*body);
     RunFor(0.45);
     EXPECT_FALSE(manager->IsTutorialActive()) << "it waits half a second of game time";
