@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "game/Tutorial/TutorialManager.h"
 #include "game/Tutorial/TutorialOverlayUI.h"
 #include "game/shell/InterfaceRealm.h"
@@ -23,6 +24,7 @@ TutorialManager* HudWithTutorial(bool showStep) {
     Runtime& rt = Runtime::Get();
     testing_support::FreshSceneWithHud(std::string(ASHGROVE_SOURCE_DIR) + "/content");
     auto* manager = Object::Create("Tutorial")->AddComponent<TutorialManager>();
+    manager->enableIdleAutoAdvance = false;  // the step stays up however many frames are measured
     Object* hud = Instantiate(Template{"shell/InterfaceRealm"});
     manager->overlayUI = Ref<TutorialOverlayUI>(hud->GetComponentInChildren<TutorialOverlayUI>(true));
     rt.Step(1.f / 60.f);
@@ -47,6 +49,7 @@ static void BM_TutorialStepOverHudFrame(benchmark::State& state) {
     for (auto _ : state) Runtime::Get().Step(1.f / 60.f);
     state.counters["ring_vertices"] = ring->mesh().currentVertCount();
     state.counters["time_scale"] = Time::timeScale;
+    state.SetLabel(manager->CurrentStepID());
     Runtime::Get().Reset();
 }
 BENCHMARK(BM_TutorialStepOverHudFrame)->Unit(benchmark::kMicrosecond);

@@ -73,19 +73,26 @@ void TutorialMaskClickFilter::ModifyMesh(engine::VertexHelper& vh) {
     clear.a = 0;
 
     const int n = std::max(circleSegments, 3);
+    // The ring is rebuilt every frame a target shows: the directions of its n + 1 spokes are kept.
+    if (static_cast<int>(_spokes.size()) != n + 1) {
+        _spokes.resize(static_cast<size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i) {
+            const float a = 2.f * engine::Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+            _spokes[static_cast<size_t>(i)] = engine::Vector2(std::cos(a), std::sin(a));
+        }
+    }
     vh.Reserve(static_cast<size_t>(n) * 5, static_cast<size_t>(n) * 9);
-    const float step = 2.f * engine::Mathf::PI / static_cast<float>(n);
-    auto at = [&](float angle, float radius) {
-        return engine::Vector3(p.x + std::cos(angle) * radius, p.y + std::sin(angle) * radius, p.z);
+    auto at = [&](int spoke, float radius) {
+        const engine::Vector2 d = _spokes[static_cast<size_t>(spoke)];
+        return engine::Vector3(p.x + d.x * radius, p.y + d.y * radius, p.z);
     };
     for (int i = 0; i < n; ++i) {
-        const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1);
         const int k = vh.currentVertCount();
         vh.AddVert(p, clear);
-        vh.AddVert(at(a0, outer), full);
-        vh.AddVert(at(a0, inner), full);
-        vh.AddVert(at(a1, inner), full);
-        vh.AddVert(at(a1, outer), full);
+        vh.AddVert(at(i, outer), full);
+        vh.AddVert(at(i, inner), full);
+        vh.AddVert(at(i + 1, inner), full);
+        vh.AddVert(at(i + 1, outer), full);
         vh.AddTriangle(k, k + 2, k + 3);
         vh.AddTriangle(k + 1, k + 2, k + 3);
         vh.AddTriangle(k + 3, k + 4, k + 1);

@@ -3,6 +3,8 @@
 // over the spotlit element, and lets pointers through that hole only, so the one element the player
 // may press is the one under it. Without an active element the image stays a plain full rectangle
 // that dims the whole screen and catches every pointer.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/PointerEvents.h"
@@ -32,6 +34,7 @@ public:
 private:
     engine::Ref<engine::Graphic> _graphic;
     engine::Ref<engine::RectTransform> _rectTransform;
+    std::vector<engine::Vector2> _spokes;  // unit directions at 2π·i/n, i = 0..n
 
     bool TargetShown() const;
     void MarkDirty();
