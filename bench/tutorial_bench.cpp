@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/VertexHelper.h"
 #include "game/Tutorial/TutorialManager.h"
 #include "game/Tutorial/TutorialOverlayUI.h"
 #include "game/shell/InterfaceRealm.h"
@@ -45,9 +46,10 @@ BENCHMARK(BM_HudFrameWithoutStep)->Unit(benchmark::kMicrosecond);
 
 static void BM_TutorialStepOverHudFrame(benchmark::State& state) {
     TutorialManager* manager = HudWithTutorial(true);
-    const Graphic* ring = manager->overlayUI->maskImage.Get();
+    Graphic* ring = manager->overlayUI->maskImage.Get();
     for (auto _ : state) Runtime::Get().Step(1.f / 60.f);
-    state.counters["ring_vertices"] = ring->mesh().currentVertCount();
+    const VertexHelper* built = GraphicMeshes::Mesh(*ring);
+    state.counters["ring_vertices"] = built ? built->currentVertCount() : 0;
     state.counters["time_scale"] = Time::timeScale;
     state.SetLabel(manager->CurrentStepID());
     Runtime::Get().Reset();

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/VertexHelper.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -134,7 +135,7 @@ Rect UiRenderer::ScreenRectOf(const Rect& local, const Matrix4x4& world) const {
 
 void UiRenderer::DrawImage(const Image& image, const Matrix4x4& world, const Rect& r, const Color& color) {
     auto at = [&](float x, float y) { return Vector3(world * Vector4(x, y, 0.f, 1.f)); };
-    if (image.meshModified()) {
+    if (const VertexHelper* reshaped = GraphicMeshes::IsModified(image) ? GraphicMeshes::Mesh(image) : nullptr) {
         // A reshaped mesh carries the image's own colours per vertex; the tint and the groups'
         // alpha scale them as they scale the plain rectangle.
         const Color own = image.color;
@@ -143,8 +144,8 @@ void UiRenderer::DrawImage(const Image& image, const Matrix4x4& world, const Rec
             for (int k = 0; k < 4; ++k) c[k] *= own[k] > 0.f ? color[k] / own[k] : 0.f;
             return c;
         };
-        const auto& vs = image.mesh().vertices();
-        const auto& is = image.mesh().indices();
+        const auto& vs = reshaped->vertices();
+        const auto& is = reshaped->indices();
         for (size_t i = 0; i + 2 < is.size(); i += 3) {
             const UIVertex &a = vs[is[i]], &b = vs[is[i + 1]], &c = vs[is[i + 2]];
             painter_->Triangle(at(a.position.x, a.position.y), at(b.position.x, b.position.y),
@@ -259,7 +260,9 @@ void UiRenderer::DrawMasked(const RawImage& image, const At& at, const Rect& r, 
         } else {
             const float inner = 0.5f - corner, ady = std::fabs(dy);
             const float cx = corner / aspect;  // the corner's width in normalized x
-            half = ady <= inner ? 0.5f : 0.5f - cx + std::sqrt(std::max(0.f, corner * corner - (ady - inner) * (ady - inner))) / aspect;
+            half = ady <= inner
+                       ? 0.5f
+                       : 0.5f - cx + std::sqrt(std::max(0.f, corner * corner - (ady - inner) * (ady - inner))) / aspect;
         }
         const float u0 = std::max(0.f, 0.5f - half), u1 = std::min(1.f, 0.5f + half);
         if (u1 <= u0) continue;

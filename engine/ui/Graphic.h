@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/ui/UIBehaviour.h"
-#include "engine/ui/VertexHelper.h"
 
 namespace engine {
 
@@ -31,22 +30,6 @@ public:
     // The nearest canvas above (or on) the element.
     Canvas* canvas() const;
     void SetAlpha(float a) { color.a = a; }
-
-    // Marks the mesh out of date: it is built again at the end of the frame (see VertexHelper.h).
-    void SetVerticesDirty();
-    bool verticesDirty() const { return verticesDirty_; }
-    // Builds the mesh now: the rectangle's quad in the graphic's colour, then the object's mesh
-    // modifiers. Returns whether a modifier took part.
-    bool RebuildMesh();
-    // The mesh as last built, and whether a modifier shaped it (else it is the plain quad, and
-    // whoever draws may draw the rectangle instead).
-    const VertexHelper& mesh() const { return mesh_; }
-    bool meshModified() const { return meshModified_; }
-
-private:
-    VertexHelper mesh_;
-    bool verticesDirty_ = false;
-    bool meshModified_ = false;
 };
 
 }  // namespace engine

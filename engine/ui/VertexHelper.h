@@ -2,9 +2,9 @@
 // The mesh an interface graphic is drawn with, and the components that reshape it.
 //
 // A graphic's mesh is its rectangle as one quad unless a component on its object implements
-// IMeshModifier: then, whenever the graphic is marked dirty (Graphic::SetVerticesDirty), the quad is
-// built again and handed to every enabled modifier in component order, once, at the end of the
-// frame. A modifier may clear the list and build any triangles it likes (a ring with a hole).
+// IMeshModifier: then, whenever the graphic is marked dirty (GraphicMeshes::SetVerticesDirty), the
+// quad is built again and handed to every enabled modifier in component order, once, at the end of
+// the frame. A modifier may clear the list and build any triangles it likes (a ring with a hole).
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +54,23 @@ private:
 struct IMeshModifier {
     virtual ~IMeshModifier() = default;
     virtual void ModifyMesh(VertexHelper& vh) = 0;
+};
+
+class Graphic;
+
+// The built meshes, kept beside the graphics that have one.
+class GraphicMeshes {
+public:
+    // Marks the graphic's mesh out of date: it is built again at the end of the frame.
+    static void SetVerticesDirty(Graphic& g);
+    static bool IsDirty(const Graphic& g);
+    // Builds it now: the rectangle's quad in the graphic's colour, then the object's modifiers.
+    // Returns whether a modifier took part.
+    static bool Rebuild(Graphic& g);
+    // The mesh as last built, or null when it never was; and whether a modifier shaped it (else it
+    // is the plain quad, and whoever draws may draw the rectangle instead).
+    static const VertexHelper* Mesh(const Graphic& g);
+    static bool IsModified(const Graphic& g);
 };
 
 }  // namespace engine

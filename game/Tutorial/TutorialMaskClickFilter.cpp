@@ -20,7 +20,7 @@ void TutorialMaskClickFilter::Awake() {
 void TutorialMaskClickFilter::OnEnable() { MarkDirty(); }
 
 void TutorialMaskClickFilter::MarkDirty() {
-    if (engine::Graphic* g = _graphic.Get()) g->SetVerticesDirty();
+    if (engine::Graphic* g = _graphic.Get()) engine::GraphicMeshes::SetVerticesDirty(*g);
 }
 
 void TutorialMaskClickFilter::SetUnmaskedTarget(engine::RectTransform* target) {

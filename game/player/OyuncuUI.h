@@ -31,7 +31,6 @@ class Image;
 class Text;
 }  // namespace engine
 
-class HasarVer;
 class InterfaceRealm;
 class OyuncuHareket;
 class OyuncuMekanikleriUI;
@@ -195,7 +194,6 @@ private:
     void UpdateUpgradeReminder(InterfaceRealm* hud);
     void UpdateHudValues(InterfaceRealm* hud);
     void UpdateTargetBar(InterfaceRealm* hud);
-    void RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health);
     void CheckDeath();
     void UpdateDeadBranch();
     void TakeDeathLosses();

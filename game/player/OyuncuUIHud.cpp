@@ -79,6 +79,8 @@ void SetText(engine::Text* t, const std::string& value) {
 }
 
 std::string Whole(float v) { return std::to_string(static_cast<int>(v)); }
+// The older target bar, for a HUD without the newer one.
+void RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health);
 }  // namespace
 
 void OyuncuUI::SetPulse(engine::Object* element, const char* pulseType, bool on) {
@@ -384,7 +386,8 @@ void OyuncuUI::UpdateTargetBar(InterfaceRealm* hud) {
     }
 }
 
-void OyuncuUI::RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health) {
+namespace {
+void RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy, HasarVer* health) {
     engine::Slider* old = hud->suAnkiDusmanCanBari.Get();
     if (!old || !health) return;
     if (old->maxValue() != health->azamiCan) old->SetMaxValue(health->azamiCan);
@@ -400,6 +403,7 @@ void OyuncuUI::RefreshOlderTargetBar(InterfaceRealm* hud, engine::Object* enemy,
     s.y = 500.f;
     old->transform().SetLocalScale(s);
 }
+}  // namespace
 
 void OyuncuUI::UpdateStoreReminder(InterfaceRealm* hud) {
     if (!potBittiHatirlatilsinMi) return;

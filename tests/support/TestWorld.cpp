@@ -6,6 +6,7 @@
 
 #include "engine/store/DataFolder.h"
 #include "engine/store/Stores.h"
+#include "tests/support/TutorialProgress.h"
 
 namespace testing_support {
 
@@ -46,17 +47,17 @@ const char* const kTutorialKeys[] = {"Tutorial_Completed_BasicTutorial",
                                      "Tut_LevelUpShown"};
 }  // namespace
 
-void TestWorld::FinishTutorial() {
+void FinishTutorial() {
     for (const char* key : kTutorialKeys) engine::PlainStore::SetInt(key, 1);
 }
 
-std::string TestWorld::FinishedTutorialScriptLines() {
+std::string FinishedTutorialScriptLines() {
     std::string lines;
     for (const char* key : kTutorialKeys) lines += std::string("plain ") + key + " 1\n";
     return lines;
 }
 
-void TestWorld::ForgetTutorial() {
+void ForgetTutorial() {
     for (const char* key : kTutorialKeys) engine::PlainStore::DeleteKey(key);
 }
 

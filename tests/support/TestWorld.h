@@ -26,13 +26,6 @@ protected:
     void Frames(int n, float dt = 1.f / 60.f) { rt().RunFrames(n, dt); }
     // Path of a file under tests/fixtures.
     static std::string Fixture(const std::string& relative);
-    // Every test starts as a player who has been through the tutorial, whose steps dim the screen,
-    // slow the game and swallow clicks that tests of other parts do not expect. The tutorial's own
-    // tests forget it first.
-    static void FinishTutorial();
-    static void ForgetTutorial();
-    // The same for a game the runner boots from a script: its `plain` header lines.
-    static std::string FinishedTutorialScriptLines();
 
     std::filesystem::path dataDir;
 };

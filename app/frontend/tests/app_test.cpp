@@ -28,6 +28,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 using namespace engine;
 using ashgrove::frontend_test::Difference;
@@ -128,7 +129,7 @@ TEST_F(WindowApp, TheMainMenuIsDrawnWithItsButtons) {
 
 TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
     std::string script = (dataDir / "realm.script").string();
-    std::ofstream(script) << FinishedTutorialScriptLines()
+    std::ofstream(script) << testing_support::FinishedTutorialScriptLines()
                           << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 4\nexpect scene Realm1\nwait 1\n";
     Picture shot;
@@ -166,7 +167,7 @@ TEST_F(WindowApp, TheHeroAndAnEnemyAreDrawnInTheFirstRealm) {
 
 TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
     std::string script = (dataDir / "hud.script").string();
-    std::ofstream(script) << FinishedTutorialScriptLines()
+    std::ofstream(script) << testing_support::FinishedTutorialScriptLines()
                           << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 4\nexpect scene Realm1\nwait 1\n";
     Picture shot;
@@ -209,7 +210,7 @@ TEST_F(WindowApp, EveryHudButtonShowsWhatItDoesAndTheGroundItsOwnColour) {
 // its own colour standing in it; the world behind the panel is drawn as before.
 TEST_F(WindowApp, TheMountShopShowsItsPreviewCamerasPictureWithTheMountInItsColour) {
     std::string script = (dataDir / "shop.script").string();
-    std::ofstream(script) << FinishedTutorialScriptLines()
+    std::ofstream(script) << testing_support::FinishedTutorialScriptLines()
                           << "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                              "wait 2.5\nexpect scene Realm1\nclick Mounts\nwait 1\n";
     Picture shot;
@@ -264,7 +265,7 @@ TEST_F(WindowApp, TheMountShopShowsItsPreviewCamerasPictureWithTheMountInItsColo
 // the same fight with the game's sound setting off.
 TEST_F(WindowApp, SoundReachesTheAudioDeviceAndTheMuteSettingSilencesIt) {
     const std::string enter =
-        FinishedTutorialScriptLines() +
+        testing_support::FinishedTutorialScriptLines() +
         "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\nwait 4\n"
         "expect scene Realm1\n";
     std::string fight = enter + "axis Joystick 0 1 0.8\nwait 4\n";

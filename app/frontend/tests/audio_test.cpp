@@ -19,6 +19,7 @@
 #include "game/player/OyuncuUI.h"
 #include "game/shell/OyunIciMuzikDenetleyici.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 using namespace engine;
 using ashgrove::frontend::AudioOutput;
@@ -147,7 +148,7 @@ TEST_F(Heard, TheMusicDirectorsTracksAreHeardAsTheGameKeepsThem) {
     float village = 0.f, death = 0.f;
     Ramp("Music_Village1", 142.3, village);
     Ramp("Music_Death", 24.6, death);
-    std::string script = FinishedTutorialScriptLines() +
+    std::string script = testing_support::FinishedTutorialScriptLines() +
                          "wait 6\nclick Continue\nclick Play\nclick Story Mode\nclick Ashgrove\nclick Start\n"
                          "wait 4\nexpect scene Realm1\naxis Joystick 0 1 0.8\nwait 4\n";
     for (int i = 0; i < 40; ++i) script += "click Attack\nwait 0.4\n";

@@ -13,6 +13,7 @@
 #include "game/Tutorial/TutorialOverlayUI.h"
 #include "game/Tutorial/TutorialStep.h"
 #include "tests/engine/ui/UiTestWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 namespace tutorial_test {
 
@@ -22,7 +23,7 @@ class TutorialWorld : public ui_test::UiWorld {
 protected:
     void SetUp() override {
         UiWorld::SetUp();
-        ForgetTutorial();
+        testing_support::ForgetTutorial();
         ASSERT_TRUE(Content::Install());
         canvas = MakeCanvas("HUD");
         // A button of 200 x 80 centred at (960, 300), the overlay above everything.

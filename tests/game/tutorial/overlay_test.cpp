@@ -18,7 +18,11 @@ protected:
         Frames(40);  // past the fade-in
     }
     // The mask's ring as built at the end of the last frame.
-    const VertexHelper& Ring() const { return overlay->maskImage->mesh(); }
+    const VertexHelper& Ring() const {
+        static const VertexHelper none;
+        const VertexHelper* built = GraphicMeshes::Mesh(*overlay->maskImage.Get());
+        return built ? *built : none;
+    }
     // Distance from a vertex of the ring to its centre (vertex 0 of every segment).
     float RadiusOf(int vertex) const {
         const auto& v = Ring().vertices();

@@ -16,6 +16,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
 #include "tests/game/shell/ShellFlowWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class Tips : public shell_flow::ShellFlowWorld {
 protected:
     void SetUp() override {
         ShellFlowWorld::SetUp();
-        ForgetTutorial();
+        testing_support::ForgetTutorial();
         PlainStore::SetInt("Tutorial_Completed_BasicTutorial", 1);
         EnterRealm();
         ASSERT_TRUE(Manager() && Handler() && Player());
