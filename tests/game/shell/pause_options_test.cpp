@@ -9,6 +9,7 @@
 #include "game/shell/LanguageSettingsUI.h"
 #include "game/shell/VyLocalization.h"
 #include "tests/game/shell/ShellFlowWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 using namespace engine;
 
@@ -156,6 +157,7 @@ TEST_F(PauseOptionsTest, TheSwitchFramesFollowTheButtonsAndTheStore) {
         SCOPED_TRACE(c.name);
         rt().Reset();
         PlainStore::DeleteAll();
+        testing_support::FinishTutorial();
         AudioListener::volume = 1.f;
         ASSERT_TRUE(Content::Install());
         c.before();

@@ -14,6 +14,7 @@
 #include "game/shell/AdsManager.h"
 #include "game/shell/GameManager.h"
 #include "tests/game/shell/ShellFlowWorld.h"
+#include "tests/support/TutorialProgress.h"
 
 namespace {
 
@@ -136,8 +137,11 @@ TEST_F(RewardedVideoTest, ARefusedWatchSaysWhyForThreeSecondsAndPaysNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rt().Reset();
-        if (c.consent) ConsentGivenBefore();
-        else PlainStore::DeleteAll();
+        if (c.consent)
+            ConsentGivenBefore();
+        else
+            PlainStore::DeleteAll();
+        testing_support::FinishTutorial();
         engine::RewardedAds::settings().adAvailable = c.adAvailable;
         EnterRealm();
         RunFor(c.waitBefore);
