@@ -3,7 +3,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/content/FieldRead.h"
+#include "engine/content/ReadField.h"
 #include "engine/content/Resources.h"
 
 namespace {
@@ -23,16 +23,16 @@ void from_json(const Json& j, TutorialStep& s) {
     s = TutorialStep{};
     engine::LoadContext ctx;
     ctx.file = "TutorialStep";
-    engine::ReadFieldIfPresent(j, "stepID", s.stepID, ctx);
-    engine::ReadFieldIfPresent(j, "instructionText", s.instructionText, ctx);
-    engine::ReadFieldIfPresent(j, "targetUIElementID", s.targetUIElementID, ctx);
-    engine::ReadFieldIfPresent(j, "requiredInput", s.requiredInput, ctx);
-    engine::ReadFieldIfPresent(j, "blockOtherInputs", s.blockOtherInputs, ctx);
-    engine::ReadFieldIfPresent(j, "pauseGame", s.pauseGame, ctx);
-    engine::ReadFieldIfPresent(j, "pointerType", s.pointerType, ctx);
-    engine::ReadFieldIfPresent(j, "handAnimationType", s.handAnimationType, ctx);
-    engine::ReadFieldIfPresent(j, "handOffset", s.handOffset, ctx);
-    engine::ReadFieldIfPresent(j, "textOffset", s.textOffset, ctx);
+    engine::ReadField(j, "stepID", s.stepID, ctx);
+    engine::ReadField(j, "instructionText", s.instructionText, ctx);
+    engine::ReadField(j, "targetUIElementID", s.targetUIElementID, ctx);
+    engine::ReadField(j, "requiredInput", s.requiredInput, ctx);
+    engine::ReadField(j, "blockOtherInputs", s.blockOtherInputs, ctx);
+    engine::ReadField(j, "pauseGame", s.pauseGame, ctx);
+    engine::ReadField(j, "pointerType", s.pointerType, ctx);
+    engine::ReadField(j, "handAnimationType", s.handAnimationType, ctx);
+    engine::ReadField(j, "handOffset", s.handOffset, ctx);
+    engine::ReadField(j, "textOffset", s.textOffset, ctx);
     if (!ctx.ok()) throw std::invalid_argument(ctx.errors().front());
     if (j.contains("nextStep") && !j.at("nextStep").is_null()) {
         if (!j.at("nextStep").is_string()) throw std::invalid_argument("nextStep is an asset path");
