@@ -49,7 +49,9 @@ def databases_sound(folder):
         if not name.endswith(".db"):
             continue
         try:
-            con = sqlite3.connect(f"file:{os.path.join(folder, name)}?mode=ro", uri=True)
+            # Opened for writing, as the game opens it: a hot journal left by the kill is rolled
+            # back first, which is how SQLite keeps a killed transaction out of the file.
+            con = sqlite3.connect(os.path.join(folder, name))
             ok = con.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
             con.close()
         except sqlite3.Error:
