@@ -26,6 +26,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STORES = ("plain_store.json", "progress_store.json")
+RECOVERY_MARKERS = {("progress_store.json", "string/QuestCompletionPending")}
 
 
 def read_store(path):
@@ -125,7 +126,8 @@ def main():
             problems.append(f"the restart failed ({code}): {tail}")
         after = snapshot(folder)
         problems += [f"{n} did not parse after the restart" for n, s in after.items() if s is None]
-        lost = sorted(changed_keys(saved, after) - boot_writes)
+        # A quest completion cut short by the kill leaves its marker, which the restart finishes and clears.
+        lost = sorted(k for k in changed_keys(saved, after) - boot_writes if k not in RECOVERY_MARKERS)
         if lost:
             problems.append("lost: " + ", ".join(f"{n}:{k}" for n, k in lost[:6]))
         bad_db = databases_sound(folder)
