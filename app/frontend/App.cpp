@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/RenderTextureReadback.h"
 #include "engine/services/RewardedAds.h"
 #include "engine/ui/Screen.h"
 
@@ -49,11 +50,14 @@ bool Display::Open(int width, int height, bool hidden, std::string& error) {
     if (!fonts_.Load(kRegularFont, kBoldFont))
         engine::Log::Error("[Display] Without the DejaVu fonts (fonts-dejavu-core) no text is drawn");
     if (!painter_.Init(error) || !scene_.Init(error)) return false;
+    // The developer tools save what a camera drew into its texture; only this host has the pixels.
+    engine::SetRenderTextureReader([this](const engine::RenderTexture& t) { return targets_.Read(t); });
     return true;
 }
 
 void Display::Close() {
     if (context_) {
+        engine::SetRenderTextureReader(nullptr);
         painter_.Shutdown();
         scene_.Shutdown();
         targets_.Shutdown();

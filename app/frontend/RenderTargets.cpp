@@ -67,6 +67,23 @@ GLuint RenderTargets::ColorOf(const engine::RenderTexture* texture) const {
     return it != targets_.end() && !it->second.source.expired() && it->second.framebuffer ? it->second.color : 0;
 }
 
+std::optional<std::vector<engine::Color>> RenderTargets::Read(const engine::RenderTexture& texture) const {
+    auto it = targets_.find(&texture);
+    if (it == targets_.end() || it->second.source.expired() || !it->second.framebuffer) return std::nullopt;
+    const Target& t = it->second;
+    if (t.width != texture.width || t.height != texture.height) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    Unbind();
+    std::vector<engine::Color> pixels(bytes.size() / 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = engine::Color(bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]) / 255.f;
+    return pixels;
+}
+
 void RenderTargets::Collect() {
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (!it->second.source.expired()) {

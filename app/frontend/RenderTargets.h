@@ -3,9 +3,12 @@
 // buffer in a framebuffer of the texture's size, made the first time a camera draws into it and
 // given back when the asset is gone. Interface images look the colour texture up to show it.
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "app/frontend/Gl.h"
+#include "engine/core/Math.h"
 #include "engine/render/RenderTexture.h"
 
 namespace ashgrove::frontend {
@@ -21,6 +24,9 @@ public:
     static void Unbind();
     // The colour texture a camera drew into, or 0 when none has yet.
     GLuint ColorOf(const engine::RenderTexture* texture) const;
+    // What a camera last drew into the texture, rows from the bottom; none before one has drawn
+    // or after the texture was resized. Leaves the window's framebuffer bound.
+    std::optional<std::vector<engine::Color>> Read(const engine::RenderTexture& texture) const;
     // Forgets the targets of textures that no longer exist.
     void Collect();
     size_t size() const { return targets_.size(); }

@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RenderTextureReadback.h"
 #include "engine/render/Terrain.h"
 #include "engine/services/RewardedAds.h"
 #include "engine/ui/Canvas.h"
@@ -393,7 +394,32 @@ TEST_F(WindowDraw, ACameraWithATargetTextureDrawsIntoTheRawImageThatShowsIt) {
         EXPECT_LT(Difference(p.At(kCentre.x - 70, kCentre.y), c.edge), 0.05f);
         EXPECT_LT(Difference(p.At(kCentre.x - 110, kCentre.y), grey), 0.05f) << "the panel around the image";
         EXPECT_LT(Difference(p.At(3, 3), kBackground), 0.02f) << "the screen shows the main camera's view";
+        // The same picture read back for the developer tools: rows from the bottom.
+        auto read = ReadRenderTexture(*texture);
+        if (!c.cameraOn) {
+            EXPECT_FALSE(read.has_value());
+            continue;
+        }
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), 128u * 64u);
+        const Color centre = (*read)[32 * 128 + 64], corner = (*read)[2 * 128 + 2];
+        EXPECT_LT(Difference(Color(centre.r, centre.g, centre.b, 1.f), Colors::red), 0.05f);
+        EXPECT_NEAR(corner.g, green.g, 0.03f);
+        EXPECT_NEAR(corner.a, c.clearAlpha, 0.03f);
     }
+    // A texture resized since it was drawn reads as none, not as a picture of the old size.
+    Runtime::Get().Reset();
+    Screen::SetResolution(kW, kH);
+    MakeCamera();
+    auto texture = std::make_shared<RenderTexture>();
+    texture->width = texture->height = 32;
+    Camera* preview = MakeCamera({100, 0, -5});
+    preview->gameObject()->tag = "Untagged";
+    preview->targetTexture = texture;
+    Shot();
+    ASSERT_TRUE(ReadRenderTexture(*texture).has_value());
+    texture->width = 64;
+    EXPECT_FALSE(ReadRenderTexture(*texture).has_value());
 }
 
 TEST_F(WindowDraw, AnAdOnScreenCoversEverything) {
