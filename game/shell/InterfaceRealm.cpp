@@ -469,12 +469,6 @@ void InterfaceRealm::BtnCloseSkillPanel() {
     CloseMenuCommon();
 }
 
-void InterfaceRealm::BtnCloseStatPanel() {
-    engine::Object* holder = StatEkraniKontrol.Get();
-    if (auto* stats = holder ? holder->GetComponent<::StatEkraniKontrol>() : nullptr) stats->GecisYapStatPanelden();
-    CloseMenuCommon();
-}
-
 void InterfaceRealm::BtnNpcEtkilesim_OnClick() { Forward(_oyuncuGorevKontrol.Get(), "BtnNpcEtkilesim_OnClick"); }
 
 namespace {

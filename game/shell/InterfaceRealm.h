@@ -158,6 +158,7 @@ public:
     // with the touch axes off. Its close button: the screen closes and the axes come back on.
     void BtnAcInventoryPanel();
     void BtnCloseInventoryPanel();
+    // The talent window's close button: the window closes and the touch axes come back on.
     void BtnCloseStatPanel();
 
     // ---- pause and options menus (the pause menu's children: 0 the pause page, 1 the confirmation) ----

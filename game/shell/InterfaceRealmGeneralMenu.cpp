@@ -164,6 +164,12 @@ void InterfaceRealm::BtnCloseTalentPanel() {
     CloseMenuCommon();
 }
 
+// The talent window's closer (its name is older than the window).
+void InterfaceRealm::BtnCloseStatPanel() {
+    if (TalentPanelUI* talents = TalentPanelUI::Instance.Get()) talents->ClosePanel();
+    TouchAxes(true);
+}
+
 void InterfaceRealm::BtnAcTalentPanel() {
     TouchAxes(false);
     if (TalentPanelUI* talents = TalentPanelUI::Instance.Get()) talents->OpenPanel();

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Inventory/EquipmentKontrol.h"
+#include "game/TalentSystem/UI/TalentPanelUI.h"
 #include "game/progression/AchievementsManager.h"
 #include "game/progression/BuyuluMarketKontrol.h"
 #include "game/shell/GamePanelEgitim.h"
@@ -139,6 +140,52 @@ TEST_F(GeneralMenuTest, TheHudsAchievementsButtonOpensTheMenuOnTheTabWithoutPaus
     Frames(2);
     EXPECT_TRUE(hub->GamePanel.Get()->activeSelf());
     EXPECT_FALSE(menu->GenelMenuPanel.Get()->activeSelf());
+}
+
+// The hub's stat closer belongs to the talent window; the stat page closes with the menu.
+TEST_F(GeneralMenuTest, TheStatPageClosesWithTheMenuAndTheHubsStatCloserClosesTheTalents) {
+    hub->BtnAcStatPanel();
+    ASSERT_TRUE(menu->StatEkraniKontrol.Get()->statEkraniAcikMi);
+    Object* statClose = rt().Find("InterfaceRealm/GenelMenuPanel/StatPanel/BtnCloseStatPanel");
+    ASSERT_NE(statClose, nullptr);
+    ASSERT_TRUE(UI::ClickButton(*statClose->GetComponent<Button>()));
+    Frames(2);
+    EXPECT_FALSE(menu->StatEkraniKontrol.Get()->statEkraniAcikMi);
+    EXPECT_FALSE(menu->GenelMenuPanel.Get()->activeSelf());
+    EXPECT_TRUE(hub->GamePanel.Get()->activeSelf());
+
+    hub->BtnAcTalentPanel();
+    TalentPanelUI* talents = TalentPanelUI::Instance.Get();
+    ASSERT_NE(talents, nullptr);
+    ASSERT_TRUE(talents->isPanelOpen);
+    EXPECT_FALSE(TouchControls::IsAxisEnabled("Joystick", true));
+    hub->BtnCloseStatPanel();
+    EXPECT_FALSE(talents->isPanelOpen);
+    EXPECT_TRUE(TouchControls::IsAxisEnabled("Joystick", true));
+    EXPECT_TRUE(TouchControls::IsAxisEnabled("Touchpad", false));
+    EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+// The HUD's equipment button opens the menu on that page; its professions button shows the
+// professions page over the game with the touch axes off, and that page's close gives them back.
+TEST_F(GeneralMenuTest, TheHudsEquipmentAndProfessionsButtonsOpenTheirPages) {
+    ASSERT_TRUE(Click("Equipment"));
+    EXPECT_TRUE(UI::IsVisible(menu->EquipmentPanel.Get()));
+    EXPECT_EQ(menu->seciliPanelIndexi, 2);
+    EXPECT_TRUE(menu->EquipmentKontrol.Get()->equipmentEkraniAcikMi);
+    menu->BtnGenelMenuPaneldenGamePanele_OnClick();
+    Frames(2);
+
+    ASSERT_TRUE(Click("Professions"));
+    EXPECT_TRUE(UI::IsVisible(hub->ProfessionsPanel.Get()));
+    EXPECT_FALSE(TouchControls::IsAxisEnabled("Touchpad", true));
+    EXPECT_EQ(Time::timeScale, 1.f);
+    Object* close = rt().Find("InterfaceRealm/ProfessionsPanel/BtnClose");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(UI::ClickButton(*close->GetComponent<Button>()));
+    Frames(2);
+    EXPECT_FALSE(hub->ProfessionsPanel.Get()->activeSelf());
+    EXPECT_TRUE(TouchControls::IsAxisEnabled("Touchpad", true));
 }
 
 TEST_F(GeneralMenuTest, AnInvalidOpenAchievementPageIsLoggedAndTheRestCloses) {
