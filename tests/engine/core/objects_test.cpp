@@ -1,6 +1,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
+#include "engine/core/RandomState.h"
 #include "engine/core/Scene.h"
 #include "tests/support/TestWorld.h"
 
@@ -156,6 +157,19 @@ TEST_F(Objects, RandomIsSeededWithOwnDistributions) {
     for (int h : hist) EXPECT_NEAR(h, 10000, 400);
     (void)sawMax;
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST_F(Objects, TheGlobalGeneratorsStateCanBePutBack) {
+    Random::InitState(7);
+    const RandomState saved = RandomState::Save();
+    std::vector<float> drawn;
+    for (int i = 0; i < 5; ++i) drawn.push_back(Random::value());
+    EXPECT_FALSE(RandomState::Save() == saved);
+    Random::InitState(99);  // someone reseeds and draws in between
+    (void)Random::Range(0, 100);
+    saved.Restore();
+    EXPECT_TRUE(RandomState::Save() == saved);
+    for (float v : drawn) EXPECT_EQ(Random::value(), v);
 }
 
 TEST_F(Objects, NumberFormatting) {

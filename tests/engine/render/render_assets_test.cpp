@@ -1,6 +1,7 @@
 // Materials (shared vs instanced, property blocks), meshes and bounds, gradients, textures,
 // terrains, authored fields and render settings.
 #include "engine/core/Log.h"
+#include "engine/physics/TerrainSteepness.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -10,6 +11,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCopy.h"
 #include "engine/store/Paths.h"
 #include "tests/support/TestWorld.h"
 
@@ -185,6 +187,24 @@ TEST_F(RenderAssetsTest, TexturePixels) {
     EXPECT_EQ(tiny.height(), Texture2D::kMaxSize);
 }
 
+TEST_F(RenderAssetsTest, AReadableCopyOfATextureNoLongerReadable) {
+    Texture2D sealed(2, 2, TextureFormat::RGB24, true);
+    sealed.name = "stamp";
+    sealed.SetPixel(1, 1, Color(0.2f, 0.4f, 0.6f, 1));
+    sealed.Apply(true, true);
+    sealed.SetPixel(0, 0, Colors::white);  // ignored: no longer readable
+    ASSERT_FALSE(sealed.isReadable());
+    auto copy = ReadableCopy(sealed);
+    EXPECT_TRUE(copy->isReadable());
+    EXPECT_EQ(copy->format(), TextureFormat::RGBA32);
+    EXPECT_FALSE(copy->mipChain());
+    EXPECT_EQ(copy->name, "stamp");
+    EXPECT_EQ(copy->pixels(), sealed.pixels());
+    copy->SetPixel(0, 0, Colors::white);
+    EXPECT_EQ(copy->GetPixel(0, 0), Colors::white);
+    EXPECT_NE(sealed.GetPixel(0, 0), Colors::white);
+}
+
 TEST_F(RenderAssetsTest, TerrainHeightsSplatsAndTrees) {
     Object* o = Object::Create("Terrain");
     o->transform().SetPosition({100, 10, 200});
@@ -230,6 +250,18 @@ TEST_F(RenderAssetsTest, TerrainHeightsSplatsAndTrees) {
     EXPECT_FLOAT_EQ(flat->SampleHeight({3, 0, 3}), 0.f);
     EXPECT_EQ(flat->terrainSize(), Vector3(10, 5, 10));
     EXPECT_EQ(Terrain::activeTerrains().size(), 1u);
+}
+
+TEST_F(RenderAssetsTest, TerrainSteepnessInDegrees) {
+    TerrainData data;
+    data.size = {100, 100, 100};
+    data.Resize(11);
+    EXPECT_NEAR(TerrainSteepness(data, 0.5f, 0.5f), 0.f, 1e-4f);
+    // A ramp rising 100 m over 100 m along x: 45 degrees inside it.
+    for (int z = 0; z < 11; ++z)
+        for (int x = 0; x < 11; ++x) data.SetHeight(x, z, x / 10.f);
+    EXPECT_NEAR(TerrainSteepness(data, 0.5f, 0.5f), 45.f, 1e-3f);
+    EXPECT_NEAR(TerrainSteepness(data, 0.3f, 0.8f), 45.f, 1e-3f);
 }
 
 TEST_F(RenderAssetsTest, AuthoredParticleModulesAndSettingsReset) {
