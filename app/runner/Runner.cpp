@@ -36,6 +36,8 @@ const char* kUsage =
     "  --script FILE     play an input journal (see README)\n"
     "  --dump            print what a player would see at the end\n"
     "  --seed N          seed of the random generator (default 1)\n"
+    "  --start-scene S   start in scene S of the build list instead of the loading screen\n"
+    "                    (TerrainGenerateTestScene: the generated world)\n"
     "  --help            this text\n";
 
 const char* kDesktopUsage =
@@ -51,6 +53,8 @@ const char* kDesktopUsage =
     "  --screenshot FILE write a PNG of the window when the run ends (with --seconds)\n"
     "  --dump            print what a player would see at the end\n"
     "  --seed N          seed of the random generator (default 1)\n"
+    "  --start-scene S   start in scene S of the build list instead of the loading screen\n"
+    "                    (TerrainGenerateTestScene: the generated world)\n"
     "  --help            this text\n";
 
 void RunFrames(int frames) {
@@ -106,6 +110,8 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error, bool deskt
                 error = "--seed " + v + ": not a whole number from 0 to 18446744073709551615";
                 return false;
             }
+        } else if (a == "--start-scene") {
+            if (!next(o.startScene)) return false;
         } else if (desktop && a == "--record") {
             if (!next(o.record)) return false;
         } else if (desktop && a == "--screenshot") {
@@ -151,7 +157,12 @@ bool Boot(const Options& o, const std::function<void()>& beforeScenes) {
     if (!o.lang.empty()) engine::PlainStore::SetString("DilSecenegi", o.lang);
     if (beforeScenes) beforeScenes();
     if (!engine::Content::Install()) return false;
-    return engine::SceneManager::LoadScene(0);
+    if (o.startScene.empty()) return engine::SceneManager::LoadScene(0);
+    if (engine::SceneManager::GetBuildIndexByName(o.startScene) < 0) {
+        std::cerr << "ashgrove: --start-scene " << o.startScene << ": no scene of that name in the build list\n";
+        return false;
+    }
+    return engine::SceneManager::LoadScene(o.startScene);
 }
 
 int ExitStatus(int rc) {

@@ -13,6 +13,8 @@ struct Options {
     std::string dataDir, lang, script;
     bool dump = false, fresh = false;
     uint64_t seed = 1;
+    // A scene of the build list to start in instead of the loading screen (empty: the first).
+    std::string startScene;
     // Desktop front end only.
     std::string record, screenshot;
 };

@@ -95,6 +95,8 @@ TEST_F(RunnerTest, BadFlagsAreRefused) {
         {{"--seconds"}, "--seconds needs a value"},
         {{"--script", folder}, folder},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--start-scene", "Atlantis"}, "--start-scene Atlantis: no scene of that name in the build list"},
+        {{"--start-scene"}, "--start-scene needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

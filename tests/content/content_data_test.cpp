@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -476,6 +477,53 @@ TEST(ContentFiles, NoTwoSiblingsInASceneOrATemplateShareAName) {
                     ExpectUniqueSiblingNames(j[key], e.path().filename().string());
         }
     EXPECT_GT(files, 10);
+}
+
+// Every object of a scene or template, children included, with the file it is in.
+void ForEachObject(const Json& list, const std::string& where, const std::function<void(const Json&, const std::string&)>& fn) {
+    for (const Json& o : list) {
+        if (!o.is_object()) continue;
+        const std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
+        fn(o, where + "/" + name);
+        if (o.contains("children") && o["children"].is_array()) ForEachObject(o["children"], where + "/" + name, fn);
+    }
+}
+
+// The generated world's villager and quest generators draw from their text tables: a table a scene
+// writes must have rows, and the places at least two different ones (each step goes somewhere new).
+TEST(ContentFiles, TheGeneratorsTablesCanBeDrawnFrom) {
+    const std::map<std::string, std::vector<std::string>> tables = {
+        {"NPCManager", {"firstNames", "roles", "traits"}},
+        {"QuestGenerator", {"villains", "targetObjects", "locations", "titleTemplates", "act1Objectives", "act1Dialogues",
+                            "act2Objectives", "act2Dialogues", "act3Objectives", "act3Dialogues", "act4Objectives",
+                            "act4Dialogues"}}};
+    int generators = 0;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(ContentDir()) / folder)) {
+            if (e.path().extension() != ".json") continue;
+            std::ifstream in(e.path());
+            const Json j = Json::parse(in, nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << e.path();
+            const Json list = j.contains("objects") ? j["objects"] : Json::array({j});
+            ForEachObject(list, e.path().filename().string(), [&](const Json& o, const std::string& where) {
+                if (!o.contains("components") || !o["components"].is_object()) return;
+                for (const auto& [type, names] : tables) {
+                    if (!o["components"].contains(type)) continue;
+                    ++generators;
+                    const Json& c = o["components"][type];
+                    for (const std::string& t : names) {
+                        if (!c.contains(t)) continue;  // the built-in rows
+                        ASSERT_TRUE(c[t].is_array()) << where << " " << type << "." << t;
+                        EXPECT_FALSE(c[t].empty()) << where << " " << type << "." << t << " has no rows";
+                        if (t == "locations") {
+                            std::set<Json> distinct(c[t].begin(), c[t].end());
+                            EXPECT_GE(distinct.size(), 2u) << where << ": locations needs two different entries";
+                        }
+                    }
+                }
+            });
+        }
+    EXPECT_GE(generators, 2);  // the generated world's scene has both
 }
 
 TEST(LocalizationFiles, EveryLanguageIsWellFormed) {
