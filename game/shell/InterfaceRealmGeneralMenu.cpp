@@ -17,23 +17,15 @@
 #include "game/shell/AnalyticsManager.h"
 #include "game/shell/GenelMenuManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/InterfaceRealmPages.h"
 #include "game/spells/SkillSecmeEkraniKontrol.h"
 #include "game/spells/StatEkraniKontrol.h"
 
 namespace {
 
-constexpr engine::Vector3 kAway{0.f, 4000.f, 0.f};
-
-void Show(engine::Object* o) {
-    if (!o) return;
-    o->SetActive(true);
-    o->transform().SetLocalPosition(engine::Vec3::zero);
-}
-void Hide(engine::Object* o) {
-    if (!o) return;
-    o->transform().SetLocalPosition(kAway);
-    o->SetActive(false);
-}
+using interface_realm_pages::Hide;
+using interface_realm_pages::kAway;
+using interface_realm_pages::Show;
 void Deactivate(const engine::Ref<engine::Object>& o) {
     if (engine::Object* p = o.Get()) p->SetActive(false);
 }

@@ -14,23 +14,15 @@
 #include "game/shell/FeedbackManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/InterfaceRealm.h"
+#include "game/shell/InterfaceRealmPages.h"
 #include "game/shell/VyLocalization.h"
 #include "game/world/GeceGunduzDongusuManager.h"
 
 namespace {
 
-constexpr engine::Vector3 kAway{0.f, 4000.f, 0.f};
-
-void Show(engine::Object* o) {
-    if (!o) return;
-    o->SetActive(true);
-    o->transform().SetLocalPosition(engine::Vec3::zero);
-}
-void Hide(engine::Object* o) {
-    if (!o) return;
-    o->transform().SetLocalPosition(kAway);
-    o->SetActive(false);
-}
+using interface_realm_pages::Hide;
+using interface_realm_pages::kAway;
+using interface_realm_pages::Show;
 engine::Object* Child(engine::Object* o, int index) {
     if (!o || index >= static_cast<int>(o->transform().childCount())) return nullptr;
     return o->transform().GetChild(index)->gameObject();
