@@ -13,11 +13,14 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DebugGui.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/Screen.h"
 #include "game/Inventory/LockpickMinigameUI.h"
+#include "game/Inventory/Loot.h"
+#include "game/Inventory/TreasureChest.h"
 #include "game/combat/HasarVer.h"
 #include "game/player/OyuncuUI.h"
 #include "game/shell/GameManager.h"
@@ -82,6 +85,17 @@ bool TextVisible(const std::string& text) {
     for (auto& i : engine::DebugGui::Shown())
         if (i.text.find(text) != std::string::npos) return true;
     return false;
+}
+
+bool TypeText(const std::string& text, std::string& error) {
+    engine::Object* selected = engine::UI::SelectedObject();
+    auto* field = selected && engine::UI::IsVisible(selected) ? selected->GetComponent<engine::InputField>() : nullptr;
+    if (!field || !field->isFocused()) {
+        error = "no visible text field has the focus";
+        return false;
+    }
+    field->SetText(field->text() + text);
+    return true;
 }
 
 // ---------------------------------------------------------------- steering
@@ -240,6 +254,32 @@ bool HuntStep() {
     HoldAttack(false);
     Steer(at, NextCorner(at, quarry->transform().position(), h.corners));
     return true;
+}
+
+bool LootStep() {
+    engine::Object* hero = Hero();
+    if (!hero) {
+        ReleaseAxis("Joystick");
+        return false;
+    }
+    const engine::Vector3 at = hero->transform().position();
+    constexpr float kInSight = 30.f;
+    const Loot* nearest = nullptr;
+    float best = kInSight;
+    for (const Loot* bag : engine::Runtime::Get().FindObjectsOfType<Loot>()) {
+        // A chest is opened where it stands, not walked onto.
+        if (bag->gameObject()->GetComponent<TreasureChest>()) continue;
+        if (const float d = Flat(at, bag->transform().position()); d < best) {
+            best = d;
+            nearest = bag;
+        }
+    }
+    if (!nearest) {
+        ReleaseAxis("Joystick");
+        return false;
+    }
+    const engine::Vector3 bag = nearest->transform().position();
+    return WalkToward(bag.x, bag.z, 0.5f);
 }
 
 // ---------------------------------------------------------------- lock picking

@@ -14,6 +14,9 @@ void ReleaseAxis(const std::string& name);
 bool PressKey(const std::string& name, std::string& error);
 void ReleaseKeys();
 bool TextVisible(const std::string& text);
+// Types the text at the end of the focused text field, as a keyboard would. False, with `error`
+// set, when no field has the focus.
+bool TypeText(const std::string& text, std::string& error);
 
 // A player's steering, one frame at a time. Up on the stick is where the camera looks, so the
 // stick is turned from what the camera shows, the way a player aims it.
@@ -25,6 +28,9 @@ bool WalkToward(float x, float z, float reach = 0.8f);
 // walls, through open doors only), with the attack button held down once it is within striking
 // reach. False, with stick and button let go, when no living enemy can be reached.
 bool HuntStep();
+// Holds the joystick toward the nearest loot bag on the ground in sight (30 m), along the walkable way to it.
+// False, with the stick let go, once the hero stands on it (or there is none, or no hero).
+bool LootStep();
 // The lock-picking game, as a player works it: a try with the pick in the middle, held under
 // tension, shows by where the cylinder stops how far off the sweet spot is; the pick is dragged
 // there and tried again. False, with every finger lifted, once the game is over (or not playing).

@@ -1,12 +1,14 @@
 #include "app/runner/Runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/runner/Driver.h"
 #include "app/runner/Script.h"
@@ -18,6 +20,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/services/Http.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Files.h"
 #include "engine/store/Paths.h"
@@ -57,8 +60,21 @@ const char* kDesktopUsage =
     "                    (TerrainGenerateTestScene: the generated world)\n"
     "  --help            this text\n";
 
+// Headless, simulated time waits for the network: an answer still on its way is awaited (a
+// bounded while) before the next frame, so it lands on the frame after its request whatever the
+// machine's speed, and one script plays the same against a service every time.
+void AwaitWebAnswers() {
+    constexpr auto kPatience = std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (engine::Http::InFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
 void RunFrames(int frames) {
-    for (int i = 0; i < frames && !engine::Application::quitRequested; ++i) StepFrame();
+    for (int i = 0; i < frames && !engine::Application::quitRequested; ++i) {
+        AwaitWebAnswers();
+        StepFrame();
+    }
 }
 
 }  // namespace

@@ -118,8 +118,13 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
                numbers(1, 3, "an axis value") && time(w[3]);
     if (cmd == "walk")
         return needs(3, 3, "a ground point and a number of seconds") && numbers(0, 2, "a coordinate") && time(w[2]);
-    if (cmd == "hunt" || cmd == "pick") return needs(1, 1, "a number of seconds") && time(w[0]);
+    if (cmd == "hunt" || cmd == "pick" || cmd == "loot") return needs(1, 1, "a number of seconds") && time(w[0]);
     if (cmd == "key" || cmd == "keydown" || cmd == "keyup") return key(rest);
+    if (cmd == "type") {
+        if (!rest.empty()) return true;
+        error = "type needs the text to type";
+        return false;
+    }
     if (cmd == "expect") {
         if (w.empty() || (w[0] != "scene" && w[0] != "text" && w[0] != "log" && w[0] != "file" && w[0] != "dump")) {
             error = "expect needs scene, text, log, file or dump";
@@ -379,7 +384,7 @@ int Script::Advance() {
             frames = FramesFor(s);
             stages_.push_back({nullptr, frames});
             stages_.push_back({[name] { driver::ReleaseAxis(name); }, 0});
-        } else if (cmd == "walk" || cmd == "hunt" || cmd == "pick") {
+        } else if (cmd == "walk" || cmd == "hunt" || cmd == "pick" || cmd == "loot") {
             float x = 0, z = 0;
             double s = 0;
             if (cmd == "walk") ls >> x >> z;
@@ -391,6 +396,8 @@ int Script::Advance() {
                 steer.each = [x, z] { return driver::WalkToward(x, z); };
             else if (cmd == "hunt")
                 steer.each = [] { return driver::HuntStep(); };
+            else if (cmd == "loot")
+                steer.each = [] { return driver::LootStep(); };
             else
                 steer.each = [] { return driver::PickStep(); };
             stages_.push_back(std::move(steer));
@@ -408,6 +415,11 @@ int Script::Advance() {
             frames = 2;
             stages_.push_back({nullptr, 1});
             stages_.push_back({[] { driver::ReleaseKeys(); }, 1});
+        } else if (cmd == "type") {
+            std::string text = Rest(ls), error;
+            if (!driver::TypeText(text, error)) return Fail(n, "type " + text + ": " + error);
+            frames = 1;
+            stages_.push_back({nullptr, frames});
         } else if (cmd == "expect") {
             std::string what;
             ls >> what;

@@ -7,10 +7,14 @@
 //   tap X Y                tap the screen point (pixels, origin bottom-left), 2 frames
 //   axis NAME X Y S        hold a touch control's axes for S seconds, then let go
 //   key NAME               press a key for one frame, then one frame released
+//   type TEXT              type TEXT into the text field that has the focus (a tap on it gives
+//                          it the focus), 1 frame
 //   walk X Z S             for S seconds, hold the joystick toward the ground point (X, Z) until the
 //                          hero stands on it
 //   hunt S                 for S seconds, walk to the nearest living enemy a walkable way reaches and
 //                          hold the attack button down while it is within reach; idle when none is
+//   loot S                 for S seconds, walk to the nearest loot bag on the ground until the
+//                          hero stands on it
 //   pick S                 for S seconds, work the lock-picking game until the lock opens
 //   away, back             the game goes to the background (focus lost, paused) or comes back, 1 frame
 //   expect scene|text|log|dump ARG (dump: a line part of what --dump prints), dump

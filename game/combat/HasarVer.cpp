@@ -165,8 +165,10 @@ void HasarVer::ApplySpawnScaling() {
     yeniDogusOlcegiBekliyor_ = false;
     int difficulty = engine::PlainStore::GetInt("OyunZorlugu", 0);
     float health = azamiCan;
-    if (difficulty == 1) health *= 1.5f;
-    else if (difficulty == 2) health *= 2.f;
+    if (difficulty == 1)
+        health *= 1.5f;
+    else if (difficulty == 2)
+        health *= 2.f;
     if (!oyuncuUI) CachePlayer();
     int level = oyuncuUI ? oyuncuUI->OyuncuLeveli : 1;
     if (level > 1) health += 2.f * static_cast<float>(level - 1);
@@ -357,8 +359,8 @@ void HasarVer::DeathStep() {
             engine::Log::Info(fmt::format("[HasarVer] DungeonSpawner üzerinden {} eşya gönderiliyor.", items->size()));
         } else if (!questDroppableItems.empty()) {
             items = &questDroppableItems;
-            engine::Log::Info(fmt::format("[HasarVer] questDroppableItems üzerinden (Görev Düşmanı) {} eşya gönderiliyor.",
-                                          items->size()));
+            engine::Log::Info(fmt::format(
+                "[HasarVer] questDroppableItems üzerinden (Görev Düşmanı) {} eşya gönderiliyor.", items->size()));
         } else {
             engine::Log::Info("[HasarVer] Düşmanın üzerinde hiçbir eşya listesi bulunamadı, sadece altın düşecek.");
         }
@@ -373,8 +375,10 @@ void HasarVer::ReleaseAttackRegistration() {
     Saldir* s = saldir.Get();
     if (!s) return;
     if (engine::Object* target = s->saldirilanKisi.Get()) {
-        if (auto* ctl = target->GetComponent<OyuncuMekanikleriUI>()) ctl->UnregisterAttacker(gameObject());
-        else if (auto* y = target->GetComponent<Yoldas>()) y->UnregisterAttacker(gameObject());
+        if (auto* ctl = target->GetComponent<OyuncuMekanikleriUI>())
+            ctl->UnregisterAttacker(gameObject());
+        else if (auto* y = target->GetComponent<Yoldas>())
+            y->UnregisterAttacker(gameObject());
     }
     s->saldirilanKisi.Reset();
 }
@@ -403,14 +407,19 @@ void HasarVer::Remove() {
     if (parent)
         for (engine::Transform* child : parent->children())
             if ((pool = child->gameObject()->GetComponent<MobPool>())) break;
-    if (pool) pool->ReturnMob(gameObject());
-    else engine::Destroy(gameObject());
+    if (pool)
+        pool->ReturnMob(gameObject());
+    else
+        engine::Destroy(gameObject());
 }
 
 void HasarVer::OncePerEnemyRewards() {
     skorArtirildiMi = true;
     if (EndlessRunActive()) EndlessDungeonManager::Instance->NotifyEnemyKilled(isBoss);
-    if (InDungeon() && !uniqueId.empty()) DungeonStateManager::Instance->SaveObjectState(uniqueId, "DEAD");
+    // A wave enemy (the tower's) is not one of the dungeon's own: the next wave is spawned on the
+    // same points, and a death remembered for that place would hide its enemies for good.
+    if (InDungeon() && !uniqueId.empty() && !skirmishModdaMi)
+        DungeonStateManager::Instance->SaveObjectState(uniqueId, "DEAD");
 
     // The body keeps no hit collider: the ones the enable step switched on go off again.
     SetHitCollidersEnabled(false);
@@ -429,8 +438,7 @@ void HasarVer::OncePerEnemyRewards() {
     }
     if (x > 0)
         combat_hooks::ShowFloatingText(transform().position() + engine::Vector3(0.f, 1.5f, 0.f),
-                                       fmt::format("+{} Exp", x), combat_hooks::ExperienceColor(), 2.f, 32, true,
-                                       40.f);
+                                       fmt::format("+{} Exp", x), combat_hooks::ExperienceColor(), 2.f, 32, true, 40.f);
 
     if (skirmishModdaMi) return;
     std::string questTag = gameObject()->tag;
@@ -466,7 +474,8 @@ void HasarVer::AdvanceDefeatQuests(const std::string& tag) {
         try {
             AdvanceDefeatQuest(row, fields);
         } catch (const std::exception& e) {
-            engine::Log::Error(fmt::format("[HasarVer] Defeat quest {} could not be advanced: {}", row.GorevID, e.what()));
+            engine::Log::Error(
+                fmt::format("[HasarVer] Defeat quest {} could not be advanced: {}", row.GorevID, e.what()));
         }
     }
     // A completed defeat may have opened a collect quest: its spawner's controller reads it now.
@@ -595,7 +604,8 @@ void HasarVer::RegisterToHealthBarManager() {
         registeredToHealthBarManager = true;
         return;
     }
-    engine::Log::Warning("⚠️ EnemyHealthBarManager not found! Falling back to old system for " + gameObject()->name);
+    engine::Log::Warning("⚠️ EnemyHealthBarManager not found! Falling back to old system for " +
+                         gameObject()->name);
     useNewHealthBarSystem = false;
     if (engine::Object* canvas = DusmanCanvas.Get()) canvas->SetActive(true);
 }

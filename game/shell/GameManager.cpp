@@ -321,7 +321,7 @@ engine::Routine GameManager::ChangeSceneRoutine(std::string sceneName) {
     }
 
     engine::Time::timeScale = 1.f;
-    co_await engine::WaitForSeconds(0.1f);
+    co_await engine::WaitForSecondsRealtime(0.1f);
 
     std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(sceneName);
     if (!op) {
@@ -333,8 +333,10 @@ engine::Routine GameManager::ChangeSceneRoutine(std::string sceneName) {
     }
 
     float timer = 0.f;
+    // The panel's time is the player's, not the game's: slow motion that starts meanwhile (a
+    // tutorial's) must not keep it up over the button that tutorial points at.
     while (!op->isDone || timer < kMinimumLoadingSeconds) {
-        timer += engine::Time::deltaTime;
+        timer += engine::Time::unscaledDeltaTime;
         float loadFill = op->isDone ? 1.f : engine::Mathf::Clamp01(op->progress / 0.9f);
         float timeFill = engine::Mathf::Clamp01(timer / kMinimumLoadingSeconds);
         InterfaceRealm* hud = InterfaceRealm::Instance.Get();
@@ -344,7 +346,7 @@ engine::Routine GameManager::ChangeSceneRoutine(std::string sceneName) {
 
     if (InterfaceRealm* hud = loadingPanelShown()) {
         if (hud->LoadingFillImage) hud->LoadingFillImage->SetFillAmount(1.f);
-        co_await engine::WaitForSeconds(0.1f);
+        co_await engine::WaitForSecondsRealtime(0.1f);
         if (InterfaceRealm* still = loadingPanelShown()) still->LoadingPanel->SetActive(false);
     }
 

@@ -11,6 +11,7 @@
 #include "game/combat/HasarVer.h"
 #include "game/combat/OyuncuHasarAl.h"
 #include "game/player/OyuncuUI.h"
+#include "game/shell/DungeonStateManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/VyLocalization.h"
 #include "tests/support/TestWorld.h"
@@ -172,6 +173,26 @@ TEST_F(MagicTower, TheNextWaveStartsBehindThreeSecondsOfLoadingScreen) {
     EXPECT_TRUE(t->GamePanel->activeSelf());
     EXPECT_EQ(Wave(*t).size(), 2u);
     EXPECT_FALSE(t->bolumTamamlandiMi);
+}
+
+// The tower counts as a dungeon, whose dead stay away until it resets; a wave's enemies are not
+// that kind of dead: the next wave's enemy at the same point must fight.
+TEST_F(MagicTower, TheNextWaveAtTheSamePointsIsNotHeldDeadByTheLast) {
+    DungeonStateManager::Initialize();
+    DungeonStateManager::Instance->IsInDungeon = true;
+    BuyuluKuleSpawner* t = MakeTower();
+    for (int wave = 1; wave <= 3; ++wave) {
+        std::vector<HasarVer*> enemies = Wave(*t);
+        ASSERT_EQ(enemies.size(), static_cast<size_t>(wave)) << wave;
+        for (HasarVer* e : enemies) {
+            ASSERT_TRUE(e->gameObject()->activeInHierarchy()) << "wave " << wave;
+            e->Can = 0.f;
+        }
+        Frames(2);
+        ASSERT_TRUE(t->bolumTamamlandiMi) << wave;
+        t->BtnSonrakiSeviye_OnClick();
+        RunFor(3.1);
+    }
 }
 
 TEST_F(MagicTower, TheLevelKeyWorksOnlyInADeveloperBuild) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Stores.h"
@@ -36,7 +37,8 @@ protected:
     void ChangeAndWait(const std::string& scene, const std::string& spawn) {
         engine::Log::Clear();
         hub()->ChangeScene(scene, spawn);
-        ASSERT_TRUE(RunUntil([&] { return engine::Log::Contains("[GameManager] Async Transition to " + scene + " complete."); }, 5))
+        ASSERT_TRUE(RunUntil(
+            [&] { return engine::Log::Contains("[GameManager] Async Transition to " + scene + " complete."); }, 5))
             << "the change to " << scene << " did not finish";
     }
 
@@ -86,6 +88,19 @@ TEST_F(SceneChangeTest, EnteringADungeonShowsThePanelForTwoSecondsAndPlacesThePl
     // One frame of regeneration has run since (mana at the loaded 1 a second).
     EXPECT_NEAR(OyuncuUI::Instance->OyuncuCani, 35.f, 0.01f);
     EXPECT_NEAR(OyuncuUI::Instance->OyuncuManasi, 15.f + 1.f / 60.f, 0.01f);
+}
+
+// A tutorial that starts during the change slows the game down; the panel keeps to its two seconds.
+TEST_F(SceneChangeTest, SlowMotionDuringTheChangeDoesNotStretchThePanel) {
+    EnterRealm();
+    hub()->ChangeScene("Dungeon1", "Dungeon1_Entrance");
+    Step();
+    ASSERT_TRUE(PanelUp());
+    engine::Time::timeScale = 0.05f;
+    RunFor(1.5);
+    EXPECT_TRUE(PanelUp());
+    EXPECT_TRUE(RunUntil([&] { return !PanelUp(); }, 1.0)) << "the panel counted game time, not real time";
+    engine::Time::timeScale = 1.f;
 }
 
 TEST_F(SceneChangeTest, BackInTheRealmThePlayerStandsWhereTheTokensSay) {
@@ -166,9 +181,9 @@ TEST_F(SceneChangeTest, TheMainMenuTearsDownTheHubTheHudAndThePlayer) {
     EXPECT_TRUE(rt().FindObjectsOfType<GameManager>(true).empty());
     EXPECT_TRUE(rt().FindObjectsOfType<InterfaceRealm>(true).empty());
     EXPECT_EQ(player(), nullptr);
-    EXPECT_TRUE(engine::Log::Contains("[GameManager] Returning to MainMenu. Destroying persistent gameplay systems..."));
-    EXPECT_FALSE(engine::Log::Contains("Async Transition to MainMenu complete"))
-        << "the change ends with its hub";
+    EXPECT_TRUE(
+        engine::Log::Contains("[GameManager] Returning to MainMenu. Destroying persistent gameplay systems..."));
+    EXPECT_FALSE(engine::Log::Contains("Async Transition to MainMenu complete")) << "the change ends with its hub";
 
     ASSERT_TRUE(engine::SceneManager::LoadScene("Realm1"));
     Frames(2);
