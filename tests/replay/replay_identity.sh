@@ -2,9 +2,13 @@
 # Plays one scenario twice from a fresh data folder with the same seed and the same pinned clock,
 # (or from the saved progress beside it), and fails unless both runs leave byte-identical stores and print byte-identical dumps: a replay
 # that drifts (an unseeded draw, a wall-clock read, an unordered walk) shows here first.
-#   replay_identity.sh RUNNER SCRIPT WORKDIR
+# SEED (default 7) is the generator's seed for both runs; given the cloud save service's binary,
+# each run plays against a fresh service of its own.
+#   replay_identity.sh RUNNER SCRIPT WORKDIR [SEED [SERVER]]
 set -eu
-runner="$1"; script="$2"; work="$3"
+runner="$1"; script="$2"; work="$3"; seed="${4:-7}"; server="${5:-}"
+. "$(dirname "$0")/cloud_server.sh"
+trap stop_cloud EXIT
 rm -rf "$work" && mkdir -p "$work"
 { echo "clock 2026-06-01T09:00:00Z"; grep -v '^clock ' "$script"; } > "$work/pinned.script"
 # A scenario with saved progress beside it (NAME.data) starts from a copy of it.
@@ -12,8 +16,10 @@ saved="${script%.script}.data"
 for run in a b; do
   fresh=--fresh
   if [ -d "$saved" ]; then mkdir -p "$work/$run" && cp -R "$saved/." "$work/$run" && fresh=; fi
-  "$runner" --headless --seed 7 $fresh --data-dir "$work/$run" --script "$work/pinned.script" --dump \
+  if [ -n "$server" ]; then start_cloud "$work/cloud-$run"; fi
+  "$runner" --headless --seed "$seed" $fresh --data-dir "$work/$run" --script "$work/pinned.script" --dump \
     > "$work/$run.out" 2> "$work/$run.err" || { echo "run $run failed:"; tail -5 "$work/$run.err"; exit 1; }
+  stop_cloud
 done
 status=0
 for f in plain_store.json progress_store.json AshgroveGame.db AshgroveGame2.db; do
