@@ -7,7 +7,11 @@ folder and must reach the main menu or a realm; afterwards every store and datab
 every saved progress value must still be there (save for the keys a boot itself writes, learnt
 from booting a folder that was not killed).
 
-  scripts/kill_test.py BUILD_DIR SCRIPT [--kills N] [--seed S] [--boot BOOT_SCRIPT] [--jobs J]
+  scripts/kill_test.py BUILD_DIR SCRIPT [--kills N] [--seed S] [--boot BOOT_SCRIPT] [--jobs J] [--cloud]
+
+With --cloud each play has a fresh cloud save service of its own on loopback (BUILD_DIR's
+server/ashgrove-cloud), as a script that creates an account needs; it is gone when the restart boots,
+so the restart finds only what the kill left on disk.
 
 Prints one line per failed kill and a summary; exits 1 when any kill lost or broke something.
 """
@@ -15,6 +19,7 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import sqlite3
@@ -66,10 +71,34 @@ def snapshot(folder):
     return {name: read_store(os.path.join(folder, name)) for name in STORES}
 
 
-def boot(exe, folder, boot_script, seed):
+def boot(exe, folder, boot_script, seed, env=None):
     run = subprocess.run([exe, "--headless", "--seed", str(seed), "--data-dir", folder, "--script", boot_script],
-                         capture_output=True, text=True, timeout=600)
+                         capture_output=True, text=True, timeout=600, env=env)
     return run.returncode, run.stdout + run.stderr
+
+
+class Cloud:
+    """A fresh cloud save service on a free loopback port (none when no binary is given)."""
+
+    def __init__(self, server, folder):
+        self.proc, self.env = None, None
+        if not server:
+            return
+        os.makedirs(folder, exist_ok=True)
+        self.proc = subprocess.Popen([server, "--db", os.path.join(folder, "cloud.db"), "--host", "127.0.0.1",
+                                      "--port", "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        found = re.search(r"serving on \S*:(\d+)", self.proc.stdout.readline())
+        if not found:
+            self.stop()
+            raise RuntimeError("the cloud save service did not start")
+        self.env = dict(os.environ, ASHGROVE_CLOUD_URL=f"http://127.0.0.1:{found.group(1)}")
+
+    def stop(self):
+        """Ends the service; its address (kept in env) then answers nothing."""
+        if self.proc:
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = None
 
 
 def changed_keys(before, after):
@@ -88,18 +117,22 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--boot", default=os.path.join(ROOT, "scripts", "kill_test_boot.script"))
+    ap.add_argument("--cloud", action="store_true")
     args = ap.parse_args()
     exe = os.path.join(args.build, "ashgrove")
+    server = os.path.join(args.build, "server", "ashgrove-cloud") if args.cloud else None
     work = tempfile.mkdtemp(prefix="ashgrove-kill-")
 
     # A whole run, timed, and the keys a boot of its folder writes by itself.
     whole = os.path.join(work, "whole")
+    cloud = Cloud(server, whole + "-cloud")
     t0 = time.monotonic()
     subprocess.run([exe, "--headless", "--fresh", "--seed", str(args.seed), "--data-dir", whole, "--script",
-                    args.script], capture_output=True, timeout=3600, check=True)
+                    args.script], capture_output=True, timeout=3600, check=True, env=cloud.env)
     length = time.monotonic() - t0
+    cloud.stop()
     before = snapshot(whole)
-    boot(exe, whole, args.boot, args.seed)
+    boot(exe, whole, args.boot, args.seed, cloud.env)
     boot_writes = changed_keys(before, snapshot(whole))
 
     rng = random.Random(args.seed)
@@ -107,8 +140,10 @@ def main():
 
     def trial(i):
         folder = os.path.join(work, f"kill{i}")
+        cloud = Cloud(server, folder + "-cloud")
         proc = subprocess.Popen([exe, "--headless", "--fresh", "--seed", str(args.seed), "--data-dir", folder,
-                                 "--script", args.script], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 "--script", args.script], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=cloud.env)
         try:
             proc.wait(timeout=moments[i])
             finished = True
@@ -116,11 +151,12 @@ def main():
             proc.send_signal(signal.SIGKILL)
             proc.wait()
             finished = False
+        cloud.stop()
         if not os.path.isdir(folder):
             return i, None, finished  # killed before the folder was made: nothing was saved
         saved = snapshot(folder)
         problems = [f"{n} did not parse when killed" for n, s in saved.items() if s is None]
-        code, log = boot(exe, folder, args.boot, args.seed)
+        code, log = boot(exe, folder, args.boot, args.seed, cloud.env)
         if code != 0:
             tail = " | ".join(log.strip().splitlines()[-3:])
             problems.append(f"the restart failed ({code}): {tail}")
@@ -134,6 +170,7 @@ def main():
         if bad_db:
             problems.append(f"{bad_db} failed its integrity check")
         shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(folder + "-cloud", ignore_errors=True)
         return i, problems, finished
 
     failed = 0
