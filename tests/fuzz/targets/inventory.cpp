@@ -81,6 +81,9 @@ ASHGROVE_FUZZ_TARGET(inventory) {
     const std::string once = Saved(*inv);
     inv->ReloadInventory();
     fuzzing::Check(Saved(*inv) == once, "a saved inventory loads and saves to the same records");
+    // A frame ends: the item widgets the reloads replaced are freed, as in the game, rather than
+    // piling up over millions of inputs.
+    engine::Runtime::Get().Step(1.f / 60.f);
     engine::Log::Clear();
     return 0;
 }
