@@ -72,7 +72,9 @@ bool DateTime::TryParse(const std::string& text, DateTime& out) {
     int y, mo, d, h = 0, mi = 0, s = 0;
     char sep = 0;
     int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60)
+    // Years outside 1..9999 have no ticks in range (a stored "202027-01-01" would overflow them).
+    if (n < 3 || y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+        s < 0 || s > 60)
         return false;
     int64_t days = DaysFromCivil(y, mo, d);
     out.ticks = UnixEpochTicks + (days * 86400 + h * 3600 + mi * 60 + s) * TicksPerSecond;
@@ -117,8 +119,8 @@ bool DateTime::TryParseAsLocal(const std::string& text, DateTime& out) {
     if (zone != "Z") {
         int hh = 0, mm = 0;
         char sign = 0;
-        if (std::sscanf(zone.c_str(), "%c%d:%d", &sign, &hh, &mm) < 2 || (sign != '+' && sign != '-') || hh > 14 ||
-            mm < 0 || mm > 59)
+        if (std::sscanf(zone.c_str(), "%c%d:%d", &sign, &hh, &mm) < 2 || (sign != '+' && sign != '-') || hh < 0 ||
+            hh > 14 || mm < 0 || mm > 59)
             return false;
         offset = (sign == '-' ? -1 : 1) * (hh * 3600 + mm * 60);
     }

@@ -38,7 +38,9 @@ TEST_F(Objects, TransformWorldAndLocalPoseAndReparenting) {
 }
 
 TEST_F(Objects, EulerAnglesAreReportedInZeroTo360) {
-    struct Case { Vector3 in, out; };
+    struct Case {
+        Vector3 in, out;
+    };
     for (auto [in, out] : std::vector<Case>{{{-10, 0, 0}, {350, 0, 0}},
                                             {{0, -90, 0}, {0, 270, 0}},
                                             {{30, 45, 60}, {30, 45, 60}},
@@ -173,8 +175,12 @@ TEST_F(Objects, TheGlobalGeneratorsStateCanBePutBack) {
 }
 
 TEST_F(Objects, NumberFormatting) {
-    struct Case { int64_t v; const char* s; };
-    for (auto [v, s] : std::vector<Case>{{0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {-45000, "-45.000"}})
+    struct Case {
+        int64_t v;
+        const char* s;
+    };
+    for (auto [v, s] :
+         std::vector<Case>{{0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {-45000, "-45.000"}})
         EXPECT_EQ(Format::Thousands(v), s);
     EXPECT_EQ(Format::Fixed(2.5, 0), "2");
     EXPECT_EQ(Format::Fixed(3.5, 0), "4");
@@ -196,4 +202,20 @@ TEST_F(Objects, ClockCanBeSetAndAdvanced) {
     Clock::Advance(600);
     EXPECT_EQ(Clock::UtcNow().SecondsSince(t), 600.0);
     EXPECT_FALSE(DateTime::TryParse("not a date", t));
+}
+
+// Stored or typed timestamps outside the ticks' range are not dates (they overflowed the ticks).
+TEST_F(Objects, TimestampsOutOfRangeAreNotDates) {
+    DateTime t;
+    for (const char* text : {"0001-01-01 00:00:00", "9999-12-31 23:59:59", "2027-01-01T00:00:00+14:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(DateTime::TryParseAsLocal(text, t));
+    }
+    EXPECT_EQ(DateTime::TryParse("9999-12-31 23:59:59", t) ? t.ToString() : "", "9999-12-31 23:59:59");
+    for (const char* text :
+         {"202027-01-01T00:00:00Z", "0000-12-31 00:00:00", "-2027-01-01 00:00:00", "2147483647-01-01 00:00:00",
+          "2027-01-01T00:00:00+-1000000:00", "2027-01-01T00:00:00+-1:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(DateTime::TryParseAsLocal(text, t));
+    }
 }

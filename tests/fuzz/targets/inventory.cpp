@@ -1,6 +1,6 @@
 // The inventory and equipment save records: any stored text of either loads into the 90 slots and
-// 12 equipment slots (or is kept aside) without throwing, and what loaded saves as a record that
-// loads and saves again to the same text.
+// 12 equipment slots without throwing; one that cannot be read places nothing and is kept aside
+// as it was, and what loaded saves as a record that loads back to the same items.
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -62,25 +62,48 @@ Inventory* TheInventory() {
     return inventory.Get();
 }
 
-std::string Saved(Inventory& inv) {
-    inv.SaveInventory();
-    inv.SaveEquippedItems();
-    return engine::ProgressStore::GetString(kInventoryKey) + "\n" + engine::ProgressStore::GetString(kEquippedKey);
+// What the player holds, as the records keep it: each slot's item and count, and what is worn.
+std::string Held(Inventory& inv) {
+    std::string held;
+    for (const auto& ref : inv.inventorySlots) {
+        const InventoryItemSlot* s = ref.Get();
+        const InventoryItem* item = s ? s->item.Get() : nullptr;
+        if (item && item->ItemInfo) held += item->ItemInfo->name + "*" + std::to_string(s->StackCount());
+        held += '|';
+    }
+    for (const ItemInfoPtr& worn : inv.equippedItems) held += (worn ? worn->name : std::string()) + "|";
+    return held;
 }
 
 }  // namespace
 
 ASHGROVE_FUZZ_TARGET(inventory) {
     Inventory* inv = TheInventory();
+    static const std::string kEmpty = Held(*inv);
     const std::string text = fuzzing::Rest(data, size);
     // The other record is left empty: each is read on its own.
     const bool equipment = fuzzing::Mode(data, size) & 1;
+    const std::string key = equipment ? kEquippedKey : kInventoryKey;
+    const std::string unreadableKey = key + "_Unreadable";
     engine::ProgressStore::SetString(kInventoryKey, equipment ? "" : text);
     engine::ProgressStore::SetString(kEquippedKey, equipment ? text : "");
+    engine::ProgressStore::DeleteKey(unreadableKey);
+    const std::string stored = engine::ProgressStore::GetString(key);
     inv->ReloadInventory();
-    const std::string once = Saved(*inv);
-    inv->ReloadInventory();
-    fuzzing::Check(Saved(*inv) == once, "a saved inventory loads and saves to the same records");
+    const std::string loaded = Held(*inv);
+    if (engine::ProgressStore::HasKey(unreadableKey)) {
+        fuzzing::Check(engine::ProgressStore::GetString(unreadableKey) == stored,
+                       "an unreadable record is kept as it was");
+        fuzzing::Check(loaded == kEmpty, "an unreadable record places nothing");
+    } else if (loaded != kEmpty) {
+        // Only the record under test is written back (saving the other, empty one tests nothing).
+        if (equipment)
+            inv->SaveEquippedItems();
+        else
+            inv->SaveInventory();
+        inv->ReloadInventory();
+        fuzzing::Check(Held(*inv) == loaded, "what loaded saves as a record that loads back the same");
+    }
     // A frame ends: the item widgets the reloads replaced are freed, as in the game, rather than
     // piling up over millions of inputs.
     engine::Runtime::Get().Step(1.f / 60.f);
