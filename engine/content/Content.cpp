@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -108,19 +109,33 @@ bool Builder::Lookup(Object* from, Object* scope, const std::string& full, Objec
     return true;
 }
 
+// A transform's value holds numbers a float can: the vector codecs would throw on a member of
+// another kind and convert one out of range to an undefined result. Other kinds are reported by
+// the codec itself.
+bool TransformNumbersFit(const Json& v, const char* member, LoadContext& ctx) {
+    float f;
+    bool fit = true;
+    if (v.is_number())
+        fit = JsonToFloat(v, f);
+    else if (v.is_array())
+        for (size_t i = 0; i < 3 && i < v.size(); ++i) fit = fit && JsonToFloat(v[i], f);
+    if (!fit) ctx.Error(std::string("\"") + member + "\" must hold numbers a float can hold");
+    return fit;
+}
+
 void ReadTransform(Object* o, const Json& desc, LoadContext& ctx) {
     Transform& t = o->transform();
-    if (desc.contains("position")) {
+    if (desc.contains("position") && TransformNumbersFit(desc["position"], "position", ctx)) {
         Vector3 p{0.f};
         FieldCodec<Vector3>::Read(desc["position"], p, ctx);
         t.SetLocalPosition(p);
     }
-    if (desc.contains("rotation")) {
+    if (desc.contains("rotation") && TransformNumbersFit(desc["rotation"], "rotation", ctx)) {
         Quaternion q{1, 0, 0, 0};
         FieldCodec<Quaternion>::Read(desc["rotation"], q, ctx);
         t.SetLocalRotation(q);
     }
-    if (desc.contains("scale")) {
+    if (desc.contains("scale") && TransformNumbersFit(desc["scale"], "scale", ctx)) {
         Vector3 s{1.f};
         FieldCodec<Vector3>::Read(desc["scale"], s, ctx);
         t.SetLocalScale(s);
@@ -188,8 +203,9 @@ void Builder::Apply(Object* o, const Json& desc, bool fromTemplate) {
     }
     if (desc.contains("layer")) {
         const Json& l = desc["layer"];
-        if (l.is_number_integer()) o->layer = l.get<int>();
-        else if (l.is_string()) {
+        if (l.is_number_integer()) {
+            if (!JsonToInt(l, o->layer)) ctx.Error("\"layer\" out of range");
+        } else if (l.is_string()) {
             int v = Content::layerByName ? Content::layerByName(l.get<std::string>()) : -1;
             if (v < 0) ctx.Error("unknown layer '" + l.get<std::string>() + "'");
             else o->layer = v;

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "engine/content/Register.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -17,7 +18,13 @@ void FieldCodec<Vector4>::Read(const Json& j, Vector4& v, LoadContext& ctx) {
         return;
     }
     if (j.is_array() && j.size() == 3) {
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1.f};
+        Vector4 read{0.f, 0.f, 0.f, 1.f};
+        for (size_t i = 0; i < 3; ++i)
+            if (!JsonToFloat(j[i], read[static_cast<int>(i)])) {
+                ctx.Error("expected a colour \"#RRGGBB\" or [r, g, b, a]");
+                return;
+            }
+        v = read;
         return;
     }
     ReadFloats<4>(j, v, ctx);
@@ -44,10 +51,22 @@ void FieldCodec<MethodBinding>::Read(const Json& j, MethodBinding& v, LoadContex
     } else if (j.is_object() && j.contains("call")) {
         text = j["call"].get<std::string>();
         const Json& a = j.contains("arg") ? j["arg"] : Json();
-        if (a.is_number_integer()) { v.arg.kind = MethodArg::Kind::Int; v.arg.i = a.get<int>(); v.arg.f = a.get<float>(); }
-        else if (a.is_number()) { v.arg.kind = MethodArg::Kind::Float; v.arg.f = a.get<float>(); }
-        else if (a.is_boolean()) { v.arg.kind = MethodArg::Kind::Bool; v.arg.b = a.get<bool>(); }
-        else if (a.is_string()) { v.arg.kind = MethodArg::Kind::String; v.arg.s = a.get<std::string>(); }
+        if (a.is_number() && !(a.is_number_integer() ? JsonToInt(a, v.arg.i) : JsonToFloat(a, v.arg.f))) {
+            ctx.Error("the argument is out of range");
+            return;
+        }
+        if (a.is_number_integer()) {
+            v.arg.kind = MethodArg::Kind::Int;
+            v.arg.f = static_cast<float>(v.arg.i);
+        } else if (a.is_number()) {
+            v.arg.kind = MethodArg::Kind::Float;
+        } else if (a.is_boolean()) {
+            v.arg.kind = MethodArg::Kind::Bool;
+            v.arg.b = a.get<bool>();
+        } else if (a.is_string()) {
+            v.arg.kind = MethodArg::Kind::String;
+            v.arg.s = a.get<std::string>();
+        }
     } else {
         ctx.Error("expected a method binding \"/Path#Type.Method\"");
         return;

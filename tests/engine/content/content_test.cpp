@@ -141,6 +141,35 @@ TEST_F(ContentTest, MembersOfTheWrongKindAreErrorsNotExceptions) {
     }
 }
 
+// A number or list the loader cannot hold is an error of the file, never an exception or a
+// conversion out of range; the value it would have set stays as it was.
+TEST_F(ContentTest, NumbersPastTheirFieldsRangeAreErrors) {
+    const char* cases[][2] = {
+        {R"({"name": "A", "position": [{"x": 1}, 2, 3]})", "\"position\" must hold numbers a float can hold"},
+        {R"({"name": "A", "position": [1e39, 2, 3]})", "\"position\" must hold numbers a float can hold"},
+        {R"({"name": "A", "rotation": [0, 0, -1e300]})", "\"rotation\" must hold numbers a float can hold"},
+        {R"({"name": "A", "scale": 1e39})", "\"scale\" must hold numbers a float can hold"},
+        {R"({"name": "A", "layer": 4294967296})", "\"layer\" out of range"},
+        {R"({"name": "A", "components": {"Holder": {"color": [0.5, 1e39, 0]}}})", "expected a colour"},
+        {R"({"name": "A", "components": {"Holder": {"onClick": [{"call": "/A#Holder.Shout", "arg": 1e39}]}}})",
+         "the argument is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        std::string error;
+        Object* o = nullptr;
+        EXPECT_NO_THROW(o = Content::BuildObject(Json::parse(c[0]), "templates/test/Bad.json", nullptr, error));
+        ASSERT_NE(o, nullptr);
+        EXPECT_NE(error.find(c[1]), std::string::npos) << error;
+        EXPECT_EQ(o->transform().localPosition(), Vector3(0.f));
+        EXPECT_EQ(o->transform().localScale(), Vector3(1.f));
+        EXPECT_EQ(o->layer, 0);
+        if (const Holder* h = o->GetComponent<Holder>()) {
+            EXPECT_EQ(h->color, Color(1.f));
+        }
+    }
+}
+
 TEST_F(ContentTest, InstantiateTemplateAndLiveCopy) {
     SceneManager::LoadScene("Start");
     Object* a = Instantiate(Template{"units/Soldier"}, Vector3(1, 0, 0), Quat::identity);
