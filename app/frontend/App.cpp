@@ -5,6 +5,7 @@
 
 #include "app/frontend/Gl.h"
 #include "app/frontend/Png.h"
+#include "app/runner/Driver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -235,7 +236,18 @@ void App::HandleEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && live) input_.ReleaseAll(lines_);
                 break;
             case SDL_KEYDOWN:
-                if (live && !e.key.repeat) input_.KeyDown(KeyFromSdl(e.key.keysym.sym), lines_);
+                if (!live) break;
+                // While a text field has the focus the keyboard types into it instead of steering.
+                if (ashgrove::driver::TextFieldFocused()) {
+                    if (e.key.keysym.sym == SDLK_BACKSPACE) lines_.push_back("erase");
+                } else if (!e.key.repeat) {
+                    input_.KeyDown(KeyFromSdl(e.key.keysym.sym), lines_);
+                }
+                break;
+            case SDL_TEXTINPUT:
+                // Quoted, so that a typed space reaches the field.
+                if (live && ashgrove::driver::TextFieldFocused())
+                    lines_.push_back(std::string("type \"") + e.text.text + "\"");
                 break;
             case SDL_KEYUP:
                 if (live) input_.KeyUp(KeyFromSdl(e.key.keysym.sym), lines_);

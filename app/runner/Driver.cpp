@@ -87,14 +87,41 @@ bool TextVisible(const std::string& text) {
     return false;
 }
 
-bool TypeText(const std::string& text, std::string& error) {
+namespace {
+
+engine::InputField* FocusedField() {
     engine::Object* selected = engine::UI::SelectedObject();
     auto* field = selected && engine::UI::IsVisible(selected) ? selected->GetComponent<engine::InputField>() : nullptr;
-    if (!field || !field->isFocused()) {
+    return field && field->isFocused() ? field : nullptr;
+}
+
+}  // namespace
+
+bool TextFieldFocused() { return FocusedField() != nullptr; }
+
+bool TypeText(const std::string& text, std::string& error) {
+    engine::InputField* field = FocusedField();
+    if (!field) {
         error = "no visible text field has the focus";
         return false;
     }
     field->SetText(field->text() + text);
+    return true;
+}
+
+bool EraseText(std::string& error) {
+    engine::InputField* field = FocusedField();
+    if (!field) {
+        error = "no visible text field has the focus";
+        return false;
+    }
+    std::string text = field->text();
+    if (text.empty()) return true;
+    size_t cut = text.size() - 1;
+    // Back over the continuation bytes to the start of the last character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+    field->SetText(text);
     return true;
 }
 

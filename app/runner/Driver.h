@@ -17,6 +17,11 @@ bool TextVisible(const std::string& text);
 // Types the text at the end of the focused text field, as a keyboard would. False, with `error`
 // set, when no field has the focus.
 bool TypeText(const std::string& text, std::string& error);
+// Deletes the last character (a whole UTF-8 sequence) of the focused text field, as Backspace
+// does. False, with `error` set, when no field has the focus.
+bool EraseText(std::string& error);
+// Whether a visible text field has the focus, so that the keyboard types rather than steers.
+bool TextFieldFocused();
 
 // A player's steering, one frame at a time. Up on the stick is where the camera looks, so the
 // stick is turned from what the camera shows, the way a player aims it.

@@ -135,6 +135,7 @@ bool CheckLine(const std::string& line, double& seconds, std::string& error) {
         return false;
     }
     if (cmd == "dump") return needs(0, 0, "nothing after it");
+    if (cmd == "erase") return needs(0, 0, "nothing after it");
     if (cmd == "away" || cmd == "back") return needs(0, 0, "nothing after it");
     if (cmd == "down" || cmd == "move" || cmd == "up") {
         if (!needs(2, 3, "a screen point and an optional finger id") || !numbers(0, 2, "a coordinate")) return false;
@@ -245,6 +246,8 @@ bool ExecuteInstant(const std::string& line, std::string& error) {
             engine::Input::KeyUp(k);
         return true;
     }
+    if (cmd == "type") return driver::TypeText(Rest(ls), error);
+    if (cmd == "erase") return driver::EraseText(error);
     if (cmd == "screen") {
         int w = 0, h = 0;
         if (!(ls >> w >> h) || w <= 0 || h <= 0) {
@@ -418,6 +421,11 @@ int Script::Advance() {
         } else if (cmd == "type") {
             std::string text = Rest(ls), error;
             if (!driver::TypeText(text, error)) return Fail(n, "type " + text + ": " + error);
+            frames = 1;
+            stages_.push_back({nullptr, frames});
+        } else if (cmd == "erase") {
+            std::string error;
+            if (!driver::EraseText(error)) return Fail(n, "erase: " + error);
             frames = 1;
             stages_.push_back({nullptr, frames});
         } else if (cmd == "expect") {

@@ -24,6 +24,7 @@
 #include "engine/store/Paths.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UI.h"
@@ -356,6 +357,28 @@ public:
         Frames(20);
         return true;
     }
+    // Presses and releases the left button over the centre of the object at this path.
+    bool ClickPath(const std::string& path) {
+        Object* o = Runtime::Get().Find(path);
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rt) return false;
+        int x = 0, y = 0;
+        ToWindow(UI::ScreenRect(*rt).center(), x, y);
+        Mouse(SDL_MOUSEMOTION, 0, x, y);
+        Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y);
+        Frames(4);
+        Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y);
+        Frames(20);
+        return true;
+    }
+    // What the keyboard's layout made of a key press, as SDL hands it over.
+    void Text(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+        e.text.windowID = SDL_GetWindowID(app_.display().window());
+        SDL_PushEvent(&e);
+    }
     void Key(SDL_Keycode k, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -458,6 +481,61 @@ TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
     // this short earns no progress; the boot scene, no dungeon, keeps none either.)
     EXPECT_FALSE(windowed.plain.empty());
     EXPECT_EQ(out.substr(at), screen) << "what a player would see is the same too";
+}
+
+TEST_F(WindowApp, TheKeyboardTypesIntoAFocusedTextFieldAndTheRecordingKeepsIt) {
+    const std::string email = "InterfaceRealm/CloudAuthWindow/AuthPanel/RegisterForm/Email";
+    std::string journal = (dataDir / "typing.script").string();
+    // A returning player: the tutorial would take the first taps.
+    std::string returning = (dataDir / "returning.script").string();
+    std::ofstream(returning) << testing_support::FinishedTutorialScriptLines() << "wait 0.1\n";
+    ashgrove::Options o;
+    o.fresh = true;
+    o.dataDir = (dataDir / "windowed").string();
+    o.script = returning;
+    o.record = journal;
+    std::string typed;
+    {
+        ashgrove::frontend::App app(o);
+        std::string error;
+        ASSERT_TRUE(app.Start(error)) << error;
+        Session s(app);
+        s.Frames(ashgrove::FramesFor(6));
+        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
+            ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
+        s.Frames(ashgrove::FramesFor(4));
+        for (const char* label : {"Account", "Register"}) ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
+        ASSERT_TRUE(s.ClickPath(email));
+        Object* hero = Runtime::Get().FindWithTag("Player");
+        ASSERT_NE(hero, nullptr);
+        const Vector3 before = hero->transform().position();
+        // "w" is also the walking key: while the field has the focus it only types.
+        for (const char* piece : {"hero", "@", "w", "x", " ", "d"}) {
+            SDL_Keycode k = piece[0] == 'w' ? SDLK_w : SDLK_UNKNOWN;
+            if (k != SDLK_UNKNOWN) s.Key(k, true);
+            s.Text(piece);
+            s.Frames(2);
+            if (k != SDLK_UNKNOWN) s.Key(k, false);
+        }
+        s.Key(SDLK_BACKSPACE, true);
+        s.Key(SDLK_BACKSPACE, false);
+        s.Frames(30);
+        auto* field = Runtime::Get().Find(email)->GetComponent<InputField>();
+        ASSERT_NE(field, nullptr);
+        typed = field->text();
+        EXPECT_EQ(typed, "hero@wx ");
+        EXPECT_LT(Vec3::Distance(hero->transform().position(), before), 0.05f) << "typing does not walk";
+        EXPECT_EQ(app.Finish(), 0);
+    }
+    EXPECT_NE(Read(journal).find("type \"@\""), std::string::npos);
+    int status = 0;
+    std::string out = Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
+                              (dataDir / "replayed").string() + " --script " + journal + " --dump",
+                          status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\"" + typed + "\"  (" + email + "/Text)"), std::string::npos)
+        << "the replay typed the same into the same field:\n"
+        << out;
 }
 
 }  // namespace
