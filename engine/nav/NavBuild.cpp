@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <list>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "DetourAlloc.h"
@@ -357,8 +360,87 @@ int BuildThreads(int tiles) {
     return std::clamp(std::min(n, tiles / 4), 1, 8);
 }
 
-dtNavMesh* BuildNavMesh(const TiledGeometry& g, const std::vector<CarveShape>& carves, TileBuilder& builder) {
-    if (g.tilesX() == 0) return nullptr;
+// ---- Kept builds ----
+
+namespace {
+
+struct KeptBuild {
+    size_t hash = 0;
+    std::vector<unsigned char> input;  // every byte the tiles are baked from
+    struct Tile {
+        int index;
+        std::vector<unsigned char> data;
+    };
+    std::vector<Tile> tiles;
+    bool overflow = false;
+    size_t bytes() const {
+        size_t n = input.size();
+        for (const Tile& t : tiles) n += t.data.size();
+        return n;
+    }
+};
+
+// A few scenes' worth: the realm's mesh is a few megabytes with its input.
+constexpr size_t kKeptBytes = size_t{48} << 20;
+
+struct BuildCache {
+    std::mutex mutex;
+    std::list<KeptBuild> builds;  // most recently used first
+    BuildCacheStats stats;
+};
+
+BuildCache& Cache() {
+    static BuildCache* c = new BuildCache();  // never destroyed: meshes may be built during static teardown
+    return *c;
+}
+
+template <class T>
+void Append(std::vector<unsigned char>& out, const T* p, size_t n) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    out.insert(out.end(), b, b + n * sizeof(T));
+}
+
+template <class T>
+void AppendValue(std::vector<unsigned char>& out, const T& v) {
+    Append(out, &v, 1);
+}
+
+}  // namespace
+
+// Everything a tile's bytes follow from, field by field (no padding), floats by their bits.
+std::vector<unsigned char> TiledGeometry::BuildInput(const std::vector<CarveShape>& carves) const {
+    std::vector<unsigned char> out;
+    out.reserve(64 + verts_.size() * 4 + tris_.size() * 4 + areas_.size() + carves.size() * 48);
+    const BuildSettings& s = settings_;
+    for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea,
+                    tileWorld_, bmin_[0], bmin_[1], bmin_[2], bmax_[0], bmax_[1], bmax_[2]})
+        AppendValue(out, f);
+    for (int i : {s.tileSize, tilesX_, tilesZ_, borderCells_, maxPolys_}) AppendValue(out, i);
+    for (size_t n : {verts_.size(), tris_.size(), areas_.size(), carves.size()}) AppendValue(out, n);
+    Append(out, verts_.data(), verts_.size());
+    Append(out, tris_.data(), tris_.size());
+    Append(out, areas_.data(), areas_.size());
+    for (const CarveShape& c : carves) {
+        AppendValue(out, static_cast<int>(c.kind));
+        for (float f : {c.center.x, c.center.y, c.center.z, c.halfExtents.x, c.halfExtents.y, c.halfExtents.z, c.yaw,
+                        c.radius, c.height})
+            AppendValue(out, f);
+    }
+    return out;
+}
+
+BuildCacheStats buildCacheStats() {
+    std::lock_guard lock(Cache().mutex);
+    return Cache().stats;
+}
+
+void ClearBuildCache() {
+    std::lock_guard lock(Cache().mutex);
+    Cache().builds.clear();
+    Cache().stats = {};
+}
+
+static dtNavMesh* CreateMesh(const TiledGeometry& g) {
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
     rcVcopy(params.orig, g.bmin());
@@ -371,6 +453,12 @@ dtNavMesh* BuildNavMesh(const TiledGeometry& g, const std::vector<CarveShape>& c
         dtFreeNavMesh(mesh);
         return nullptr;
     }
+    return mesh;
+}
+
+// Bakes every tile into the mesh and keeps a copy under `input` when one is given.
+static dtNavMesh* BakeInto(dtNavMesh* mesh, const TiledGeometry& g, const std::vector<CarveShape>& carves,
+                           TileBuilder& builder, std::vector<unsigned char>* input, size_t hash) {
     // Tiles are independent: they are built on several threads and added in grid order, so the mesh is the
     // same whatever the number of threads.
     const int tiles = g.tilesX() * g.tilesZ();
@@ -403,8 +491,68 @@ dtNavMesh* BuildNavMesh(const TiledGeometry& g, const std::vector<CarveShape>& c
     for (auto& h : helpers) overflow = overflow || h->overflowed;
     builder.overflowed = false;
     if (overflow) WarnOverflow();
+    if (input) {
+        KeptBuild k;
+        k.hash = hash;
+        k.input = std::move(*input);
+        k.overflow = overflow;
+        for (int t = 0; t < tiles; ++t)
+            if (const Result& r = results[static_cast<size_t>(t)]; r.data)
+                k.tiles.push_back({t, std::vector<unsigned char>(r.data, r.data + r.size)});
+        if (k.bytes() <= kKeptBytes) {
+            BuildCache& c = Cache();
+            std::lock_guard lock(c.mutex);
+            c.builds.push_front(std::move(k));
+            size_t total = 0;
+            for (auto it = c.builds.begin(); it != c.builds.end();) {
+                total += it->bytes();
+                it = total > kKeptBytes ? c.builds.erase(it) : std::next(it);
+            }
+        }
+    }
     for (auto& r : results) AddTile(mesh, r.data, r.size);
     return mesh;
+}
+
+dtNavMesh* BuildNavMesh(const TiledGeometry& g, const std::vector<CarveShape>& carves, TileBuilder& builder) {
+    if (g.tilesX() == 0) return nullptr;
+    // Detour writes its links into a tile's data once added, so a kept tile is copied both ways.
+    std::vector<unsigned char> input;
+    size_t hash = 0;
+    if (cacheBuilds) {
+        input = g.BuildInput(carves);
+        hash =
+            std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+        BuildCache& c = Cache();
+        std::unique_lock lock(c.mutex);
+        for (auto it = c.builds.begin(); it != c.builds.end(); ++it) {
+            if (it->hash != hash || it->input != input) continue;
+            c.builds.splice(c.builds.begin(), c.builds, it);
+            ++c.stats.hits;
+            const KeptBuild& k = c.builds.front();
+            std::vector<std::pair<unsigned char*, int>> copies;
+            copies.reserve(k.tiles.size());
+            for (const KeptBuild::Tile& t : k.tiles) {
+                auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+                if (data) std::memcpy(data, t.data.data(), t.data.size());
+                copies.emplace_back(data, static_cast<int>(t.data.size()));
+            }
+            const bool overflow = k.overflow;
+            lock.unlock();
+            dtNavMesh* mesh = CreateMesh(g);
+            if (!mesh) {
+                for (auto& [data, size] : copies) dtFree(data);
+                return nullptr;
+            }
+            if (overflow) WarnOverflow();
+            for (auto& [data, size] : copies) AddTile(mesh, data, size);
+            return mesh;
+        }
+        ++c.stats.misses;
+    }
+    dtNavMesh* mesh = CreateMesh(g);
+    if (!mesh) return nullptr;
+    return BakeInto(mesh, g, carves, builder, cacheBuilds ? &input : nullptr, hash);
 }
 
 void RebuildTile(dtNavMesh* mesh, const TiledGeometry& g, int tx, int tz, const std::vector<CarveShape>& carves,

@@ -56,6 +56,8 @@ public:
     void TileBounds(int tx, int tz, float* bmin, float* bmax) const;
     // Range of tiles whose bordered box meets [lo, hi] on the ground plane; false when none.
     bool TilesTouching(const Vector3& lo, const Vector3& hi, int& x0, int& z0, int& x1, int& z1) const;
+    // Every byte a whole build's tiles follow from, with these carved shapes.
+    std::vector<unsigned char> BuildInput(const std::vector<CarveShape>& carves) const;
 
 private:
     friend class TileBuilder;
@@ -97,8 +99,19 @@ private:
 inline int buildThreads = 0;
 
 // Creates a multi-tile mesh sized for the geometry and fills every tile. Null when the mesh cannot be
-// created; tiles that fail are left empty.
+// created; tiles that fail are left empty. A scene entered again bakes the very same input: the tiles of
+// recent builds are kept by their exact input (geometry, walkability, settings and carved shapes), so an
+// identical build copies them instead of baking them again, and gets the same bytes a fresh bake would.
 dtNavMesh* BuildNavMesh(const TiledGeometry& g, const std::vector<CarveShape>& carves, TileBuilder& builder);
+
+// The kept builds: whether they are used, how often an identical input was found, and dropping them all.
+inline bool cacheBuilds = true;
+struct BuildCacheStats {
+    int hits = 0;
+    int misses = 0;
+};
+BuildCacheStats buildCacheStats();
+void ClearBuildCache();
 
 // Replaces one tile of the mesh with a fresh build.
 void RebuildTile(dtNavMesh* mesh, const TiledGeometry& g, int tx, int tz, const std::vector<CarveShape>& carves,
