@@ -155,6 +155,93 @@ btScalar SegmentDistanceSq(const btVector3& p1, const btVector3& q1, const btVec
     return (c1 - c2).length2();
 }
 
+// Squared distance from the segment a + t d (0 <= t <= 1) to the box [-h, h], in the box's frame.
+// Along the segment the squared distance is a quadratic between the points where the segment
+// crosses a face plane, so its least value is found exactly piece by piece.
+btScalar SegmentBoxDistanceSq(const btVector3& a, const btVector3& d, const btVector3& h) {
+    auto at = [&](btScalar t) {
+        btScalar sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar e = std::max(btFabs(a[i] + t * d[i]) - h[i], btScalar(0));
+            sum += e * e;
+        }
+        return sum;
+    };
+    btScalar cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (btScalar plane : {-h[i], h[i]})
+            if (const btScalar t = (plane - a[i]) / d[i]; t > 0 && t < 1) cuts[n++] = t;
+    }
+    std::sort(cuts, cuts + n);
+    btScalar best = std::min(at(0), at(1));
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar t0 = cuts[k], t1 = cuts[k + 1], mid = (t0 + t1) * btScalar(0.5);
+        btScalar qa = 0, qb = 0;  // the piece: qa t^2 + qb t + ...
+        for (int i = 0; i < 3; ++i) {
+            const btScalar x = a[i] + mid * d[i];
+            if (btFabs(x) <= h[i]) continue;
+            const btScalar c = a[i] - (x > 0 ? h[i] : -h[i]);
+            qa += d[i] * d[i];
+            qb += 2 * d[i] * c;
+        }
+        if (qa > 0) best = std::min(best, at(btClamped(-qb / (2 * qa), t0, t1)));
+    }
+    return best;
+}
+
+// Far enough beyond the touch tolerance that GJK's own error cannot change the answer.
+constexpr btScalar kClearBand = btScalar(0.01);
+
+// Largest gap between the projections of two boxes on the fifteen axes that can separate them (below
+// zero: they overlap). No gap is larger than the distance between the boxes.
+btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
+    const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
+    const btVector3 t = ta.invXform(tb.getOrigin());
+    btMatrix3x3 ar;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
+    btScalar gap = -Mathf::Infinity;
+    for (int i = 0; i < 3; ++i) {
+        gap = std::max(gap, btFabs(t[i]) - (ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]));
+        const btScalar along = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
+        gap = std::max(gap, btFabs(along) - (hb[i] + ha[0] * ar[0][i] + ha[1] * ar[1][i] + ha[2] * ar[2][i]));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            // The axis a_i x b_j, whose length is the sine between them; parallel pairs add nothing.
+            const btScalar length = std::sqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
+            if (length < btScalar(1e-4)) continue;
+            const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const btScalar radii = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            gap = std::max(gap, (centres - radii) / length);
+        }
+    }
+    return gap;
+}
+
+// For a box and a sphere or capsule, 1 when they touch and 0 when not, measured exactly (GJK can be
+// centimetres off for these, and differently for each order of the shapes). For two boxes, 0 when
+// they are surely apart, else -1: GJK decides.
+int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btConvexShape& other,
+                       const btTransform& tOther, btScalar margins) {
+    const btVector3& h = box.getHalfExtentsWithoutMargin();
+    btVector3 p, q;
+    if (CoreSegment(other, tOther, p, q)) {
+        const btVector3 a = tBox.invXform(p);
+        return std::sqrt(SegmentBoxDistanceSq(a, tBox.invXform(q) - a, h)) - margins <= kTouchTolerance ? 1 : 0;
+    }
+    if (other.getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
+    const btScalar gap = BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther);
+    // Two boxes that overlap go to GJK still: its answer for them is kept as it is.
+    return gap - margins > kTouchTolerance + kClearBand ? 0 : -1;
+}
+
 }  // namespace
 
 bool ConvexShapesTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
@@ -162,6 +249,13 @@ bool ConvexShapesTouch(const btConvexShape& a, const btTransform& ta, const btCo
     btVector3 p1, q1, p2, q2;
     if (CoreSegment(a, ta, p1, q1) && CoreSegment(b, tb, p2, q2))
         return std::sqrt(SegmentDistanceSq(p1, q1, p2, q2)) - margins <= kTouchTolerance;
+    // A box with a sphere or capsule needs no GJK, nor two boxes clearly apart.
+    int clear = -1;
+    if (a.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        clear = BoxTouchWithoutGjk(static_cast<const btBoxShape&>(a), ta, b, tb, margins);
+    else if (b.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        clear = BoxTouchWithoutGjk(static_cast<const btBoxShape&>(b), tb, a, ta, margins);
+    if (clear >= 0) return clear == 1;
     btGjkEpaSolver2::sResults r;
     const bool separated = btGjkEpaSolver2::Distance(&a, ta, &b, tb, btVector3(1, 0, 0), r);
     return !separated || r.distance - margins <= kTouchTolerance;
