@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/Register.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -34,14 +35,14 @@ const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject()->GetComponent<Canvas>()) return false;
+        if (FindComponent<Canvas>(*t->gameObject())) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+        if (auto* c = FindComponent<Canvas>(*t->gameObject())) root = c;
     return root;
 }
 
@@ -66,7 +67,7 @@ int Canvas::effectiveSortingOrder() { return sortsOnItsOwn() ? sortingOrder : ro
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
-    auto* s = GetComponent<CanvasScaler>();
+    auto* s = FindComponent<CanvasScaler>(*gameObject());
     if (!s || !s->enabled()) return 1.f;
     return s->ComputeScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -76,17 +77,17 @@ void RectTransform::Awake() { Refresh(false); }
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = gameObject() ? transform().parent() : nullptr;
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? FindComponent<RectTransform>(*p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
     for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c;
+        if (auto* c = FindComponent<Canvas>(*t->gameObject())) return c;
     return nullptr;
 }
 
 Vector2 RectTransform::RootSize() const {
-    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isScreenSpace()) return c->CanvasSize();
+    if (Canvas* c = FindComponent<Canvas>(*gameObject()); c && c->isScreenSpace()) return c->CanvasSize();
     return sizeDelta_;
 }
 
@@ -141,7 +142,7 @@ bool RectTransform::RefreshWith(const Rect* parentRect, bool propagate) {
     if (changed && propagate) {
         auto kids = transform().children();  // listeners may re-parent
         for (Transform* k : kids)
-            if (auto* c = k->gameObject()->GetComponent<RectTransform>()) c->Refresh(true);
+            if (auto* c = FindComponent<RectTransform>(*k->gameObject())) c->Refresh(true);
     }
     return changed;
 }

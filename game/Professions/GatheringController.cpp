@@ -1,6 +1,7 @@
 #include "game/Professions/GatheringController.h"
 
 #include "engine/content/Register.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/Professions/ResourceNode.h"
@@ -24,7 +25,7 @@ void GatheringController::Update() {
     ResourceNode* nearest = nullptr;
     float nearestDistance = 0.f;
     for (engine::Collider* c : engine::Physics::OverlapSphere(here, interactionRange)) {
-        ResourceNode* candidate = c->gameObject()->GetComponent<ResourceNode>();
+        ResourceNode* candidate = engine::FindComponent<ResourceNode>(*c->gameObject());
         if (!candidate || !candidate->CanGather()) continue;
         const float d = glm::distance(here, c->transform().position());
         if (!nearest || d < nearestDistance) {

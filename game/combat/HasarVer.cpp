@@ -8,6 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Register.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -228,7 +229,7 @@ void HasarVer::Update() {
 
     if (hitAnimasyonuOynasinMi) {
         hitAnimasyonuSayaci += dt;
-        EnemySkillController* skills = GetComponent<EnemySkillController>();
+        EnemySkillController* skills = engine::FindComponent<EnemySkillController>(*gameObject());
         if ((skills && skills->isCastingSkill) || hitAnimasyonuSayaci > hitAnimasyonSuresi) {
             hitAnimasyonuOynasinMi = false;
             hitAnimasyonuSayaci = 0.f;
