@@ -193,9 +193,6 @@ btScalar SegmentBoxDistanceSq(const btVector3& a, const btVector3& d, const btVe
     return best;
 }
 
-// Far enough beyond the touch tolerance that GJK's own error cannot change the answer.
-constexpr btScalar kClearBand = btScalar(0.01);
-
 // Largest gap between the projections of two boxes on the fifteen axes that can separate them (below
 // zero: they overlap). No gap is larger than the distance between the boxes.
 btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
@@ -225,9 +222,34 @@ btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& h
     return gap;
 }
 
-// For a box and a sphere or capsule, 1 when they touch and 0 when not, measured exactly (GJK can be
-// centimetres off for these, and differently for each order of the shapes). For two boxes, 0 when
-// they are surely apart, else -1: GJK decides.
+// The distance from the edges of box a to box b and from the edges of b to a, the least of them.
+btScalar BoxesDistance(const btBoxShape& a, const btTransform& ta, const btBoxShape& b, const btTransform& tb) {
+    btScalar best = Mathf::Infinity;
+    auto edgesOf = [&best](const btBoxShape& from, const btTransform& tFrom, const btBoxShape& to,
+                           const btTransform& tTo) {
+        const btVector3& h = from.getHalfExtentsWithoutMargin();
+        const btVector3& hTo = to.getHalfExtentsWithoutMargin();
+        for (int axis = 0; axis < 3; ++axis)
+            for (int k = 0; k < 4; ++k) {
+                // The edge along `axis` through the corner the two bits name on the other axes.
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                btVector3 lo(0, 0, 0), hi(0, 0, 0);
+                lo[axis] = -h[axis];
+                hi[axis] = h[axis];
+                lo[u] = hi[u] = k & 1 ? h[u] : -h[u];
+                lo[v] = hi[v] = k & 2 ? h[v] : -h[v];
+                const btVector3 p = tTo.invXform(tFrom(lo));
+                best = std::min(best, SegmentBoxDistanceSq(p, tTo.invXform(tFrom(hi)) - p, hTo));
+            }
+    };
+    edgesOf(a, ta, b, tb);
+    edgesOf(b, tb, a, ta);
+    return std::sqrt(best);
+}
+
+// For a box and a sphere, capsule or box, 1 when they touch and 0 when not, measured exactly (GJK
+// can be centimetres off for these, and differently for each order of the shapes; it can call two
+// boxes that overlap apart). -1 for other shapes.
 int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btConvexShape& other,
                        const btTransform& tOther, btScalar margins) {
     const btVector3& h = box.getHalfExtentsWithoutMargin();
@@ -238,8 +260,11 @@ int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btC
     }
     if (other.getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
     const btScalar gap = BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther);
-    // Two boxes that overlap go to GJK still: its answer for them is kept as it is.
-    return gap - margins > kTouchTolerance + kClearBand ? 0 : -1;
+    if (gap < 0) return 1;  // no axis separates the cores: they overlap
+    if (gap - margins > kTouchTolerance) return 0;
+    // Apart, but maybe within the margins: the distance between two boxes that do not overlap is
+    // that of an edge of one of them to the other box.
+    return BoxesDistance(box, tBox, static_cast<const btBoxShape&>(other), tOther) - margins <= kTouchTolerance ? 1 : 0;
 }
 
 }  // namespace
@@ -249,7 +274,7 @@ bool ConvexShapesTouch(const btConvexShape& a, const btTransform& ta, const btCo
     btVector3 p1, q1, p2, q2;
     if (CoreSegment(a, ta, p1, q1) && CoreSegment(b, tb, p2, q2))
         return std::sqrt(SegmentDistanceSq(p1, q1, p2, q2)) - margins <= kTouchTolerance;
-    // A box with a sphere or capsule needs no GJK, nor two boxes clearly apart.
+    // A box with a sphere, capsule or box needs no GJK.
     int clear = -1;
     if (a.getShapeType() == BOX_SHAPE_PROXYTYPE)
         clear = BoxTouchWithoutGjk(static_cast<const btBoxShape&>(a), ta, b, tb, margins);

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -46,6 +49,46 @@ std::pair<float, float> SampledGap(const btBoxShape& box, const btTransform& tBo
         best = std::min(best, out.length());
     }
     return {best - (box.getMargin() + other.getMargin()), (q - p).length() / kSamples + 1e-4f};
+}
+
+float PointToBoxCore(const btBoxShape& box, const btTransform& t, const btVector3& w) {
+    const btVector3 local = t.invXform(w);
+    const btVector3& h = box.getHalfExtentsWithoutMargin();
+    return btVector3(std::max(std::fabs(local.x()) - h.x(), 0.f), std::max(std::fabs(local.y()) - h.y(), 0.f),
+                     std::max(std::fabs(local.z()) - h.z(), 0.f))
+        .length();
+}
+
+// The gap between two boxes measured the slow way: every corner of each against the other box, and
+// each edge sampled against the other box. Each measure is a distance between points of the two
+// cores, so the least one is never below the true distance; it may be above it by the returned error.
+std::pair<float, float> SampledBoxGap(const btBoxShape& a, const btTransform& ta, const btBoxShape& b,
+                                      const btTransform& tb) {
+    auto corners = [](const btBoxShape& box, const btTransform& t) {
+        std::array<btVector3, 8> c;
+        const btVector3& h = box.getHalfExtentsWithoutMargin();
+        for (int k = 0; k < 8; ++k)
+            c[k] = t(btVector3(k & 1 ? h.x() : -h.x(), k & 2 ? h.y() : -h.y(), k & 4 ? h.z() : -h.z()));
+        return c;
+    };
+    const auto ca = corners(a, ta), cb = corners(b, tb);
+    std::vector<std::pair<btVector3, btVector3>> ea, eb;
+    for (int k = 0; k < 8; ++k)
+        for (int bit : {1, 2, 4})
+            if (!(k & bit)) {
+                ea.emplace_back(ca[k], ca[k | bit]);
+                eb.emplace_back(cb[k], cb[k | bit]);
+            }
+    float best = 1e30f, error = 1e-4f;
+    for (int k = 0; k < 8; ++k) best = std::min({best, PointToBoxCore(a, ta, cb[k]), PointToBoxCore(b, tb, ca[k])});
+    constexpr int kSamples = 200;
+    for (auto [edges, box, t] : {std::tuple{&ea, &b, &tb}, std::tuple{&eb, &a, &ta}})
+        for (auto& [p, q] : *edges) {
+            for (int s = 0; s <= kSamples; ++s)
+                best = std::min(best, PointToBoxCore(*box, *t, p + (q - p) * (float(s) / kSamples)));
+            error = std::max(error, (q - p).length() / kSamples);
+        }
+    return {best - (a.getMargin() + b.getMargin()), error};
 }
 
 std::unique_ptr<btConvexShape> MakeShape(int kind, std::mt19937& rng) {
@@ -106,18 +149,21 @@ TEST(ConvexTouchTest, BoxesWithSpheresCapsulesAndBoxesNearTheTouchingDistance) {
                 const btTransform t = at(std::max(0.f, in + offset));
                 const bool boxFirst = ConvexShapesTouch(*box, tBox, *other, t);
                 const bool boxSecond = ConvexShapesTouch(*other, t, *box, tBox);
-                if (kind == 2) {
-                    // Two boxes: GJK's answer, in either order.
-                    ASSERT_EQ(boxFirst, GjkTouch(*box, tBox, *other, t)) << "sample " << i << " offset " << offset;
-                    ASSERT_EQ(boxSecond, GjkTouch(*other, t, *box, tBox)) << "sample " << i << " offset " << offset;
-                } else {
-                    // A sphere or capsule: the true gap, whatever the order (GJK itself can be
-                    // centimetres off here, and differently for each order).
-                    ASSERT_EQ(boxFirst, boxSecond) << "sample " << i << " offset " << offset;
-                    const auto [gap, error] = SampledGap(static_cast<const btBoxShape&>(*box), tBox, *other, t);
-                    if (gap <= kTolerance - error) EXPECT_TRUE(boxFirst) << "gap " << gap << " sample " << i;
-                    if (gap > kTolerance + error) EXPECT_FALSE(boxFirst) << "gap " << gap << " sample " << i;
+                // The true gap, measured the slow way (GJK itself can be centimetres off here, and
+                // differently for each order of the shapes).
+                const auto& b = static_cast<const btBoxShape&>(*box);
+                const auto [gap, error] = kind == 2 ? SampledBoxGap(b, tBox, static_cast<const btBoxShape&>(*other), t)
+                                                    : SampledGap(b, tBox, *other, t);
+                // (Both sides allow for rounding at the boundary itself.)
+                if (gap <= kTolerance - 1e-4f) {
+                    EXPECT_TRUE(boxFirst) << "gap " << gap << " kind " << kind << " sample " << i;
+                    EXPECT_TRUE(boxSecond) << "gap " << gap << " kind " << kind << " sample " << i;
                 }
+                if (gap - error > kTolerance + 1e-4f) {
+                    EXPECT_FALSE(boxFirst) << "gap " << gap << " kind " << kind << " sample " << i;
+                    EXPECT_FALSE(boxSecond) << "gap " << gap << " kind " << kind << " sample " << i;
+                }
+                if (kind != 2) ASSERT_EQ(boxFirst, boxSecond) << "sample " << i << " offset " << offset;
                 (boxFirst ? touching : apart)++;
             }
         }
