@@ -30,6 +30,7 @@
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                             \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                       \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                       \
+    X(PFNGLTEXPARAMETERIVPROC, TexParameteriv)                     \
     X(PFNGLCREATESHADERPROC, CreateShader)                         \
     X(PFNGLDELETESHADERPROC, DeleteShader)                         \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \

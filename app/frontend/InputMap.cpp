@@ -17,22 +17,22 @@ using engine::Vector2;
 
 const std::vector<HudKey>& HudKeys() {
     static const std::vector<HudKey> keys = {
-        {KeyCode::K, "attack", {"BtnTemelSaldiri"}},
+        {KeyCode::K, "attack", {"TemelSaldiriButton"}},
         {KeyCode::Space, "jump", {"BtnZipla"}},
-        {KeyCode::F, "block", {"btnKalkanTut"}},
-        {KeyCode::LeftShift, "sprint", {"SpellButtonFlameSprint", "BtnFlameSprint"}},
-        {KeyCode::Alpha1, "spell slot 1", {"SpellButtonMeteor"}},
-        {KeyCode::Alpha2, "spell slot 2", {"SpellButtonThunderstorm"}},
-        {KeyCode::Alpha3, "spell slot 3", {"SpellButtonFireSword"}},
-        {KeyCode::Alpha4, "spell slot 4", {"SpellButtonFirePhoenix"}},
-        {KeyCode::Alpha5, "spell slot 5", {"SpellButtonFireFissure"}},
-        {KeyCode::Alpha6, "spell slot 6", {"SpellButtonMagicShield"}},
-        {KeyCode::Alpha7, "spell slot 7", {"SpellButtonHeal"}},
-        {KeyCode::Alpha8, "spell slot 8", {"spellButtonIceArrow", "SpellButtonIceArrow"}},
+        {KeyCode::F, "block", {"BtnKalkanTut"}},
+        {KeyCode::LeftShift, "sprint", {"BtnFlameSprint"}},
+        {KeyCode::Alpha1, "spell slot 1", {"BtnMeteor"}},
+        {KeyCode::Alpha2, "spell slot 2", {"BtnThunderStorm"}},
+        {KeyCode::Alpha3, "spell slot 3", {"BtnFireSword"}},
+        {KeyCode::Alpha4, "spell slot 4", {"BtnFirePhoenix"}},
+        {KeyCode::Alpha5, "spell slot 5", {"BtnFireFissure"}},
+        {KeyCode::Alpha6, "spell slot 6", {"BtnMagicShield"}},
+        {KeyCode::Alpha7, "spell slot 7", {"BtnHeal"}},
+        {KeyCode::Alpha8, "spell slot 8", {"BtnIceArrow"}},
         {KeyCode::Q, "health potion", {"BtnHealPotion"}},
         {KeyCode::Z, "mana potion", {"BtnManaPotion"}},
         {KeyCode::E, "interact", {"InteractButton"}},
-        {KeyCode::Escape, "menu", {"BtnPauseMenu", "BtnGenelMenu"}},
+        {KeyCode::Escape, "menu", {"BtnPause", "BtnGenelMenu"}},
     };
     return keys;
 }

@@ -28,17 +28,27 @@ void main() {
 }
 )";
 
+// The atlas reads as white with its coverage for alpha, so glyphs, solid shapes and pictures are all
+// the vertex colour times the texture.
 const char* kFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uAtlas;
-uniform int uPicture;  // 1: the texture is a picture, not the atlas
 out vec4 fragColor;
-void main() {
-    vec4 t = texture(uAtlas, vUV);
-    fragColor = uPicture == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.r);
-}
+void main() { fragColor = vColor * texture(uAtlas, vUV); }
 )";
+
+// Large solid shapes (panels, the dimming over the screen) skip the texture: filtering a texel at
+// every pixel is most of what the software rasteriser spends on them, and white gives the same colour.
+const char* kSolidFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Solid triangles smaller than this (in pixels) stay in the textured run around them.
+constexpr float kSolidArea = 4096.f;
 
 }  // namespace
 
@@ -50,9 +60,11 @@ uint32_t PackColor(const Color& c) {
 bool Painter::Init(std::string& error) {
     program_ = gl::BuildProgram(kVertex, kFragment, error);
     if (!program_) return false;
+    solidProgram_ = gl::BuildProgram(kVertex, kSolidFragment, error);
+    if (!solidProgram_) return false;
     uToClip_ = gl::GetUniformLocation(program_, "uToClip");
+    uSolidToClip_ = gl::GetUniformLocation(solidProgram_, "uToClip");
     uAtlas_ = gl::GetUniformLocation(program_, "uAtlas");
-    uPicture_ = gl::GetUniformLocation(program_, "uPicture");
     gl::GenVertexArrays(1, &vao_);
     gl::GenBuffers(1, &vbo_);
     gl::BindVertexArray(vao_);
@@ -72,6 +84,8 @@ bool Painter::Init(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint coverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    gl::TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage);
     vertices_.reserve(1 << 14);
     segments_.reserve(64);
     return true;
@@ -82,7 +96,8 @@ void Painter::Shutdown() {
     if (vbo_) gl::DeleteBuffers(1, &vbo_);
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
     if (program_) gl::DeleteProgram(program_);
-    texture_ = vbo_ = vao_ = program_ = 0;
+    if (solidProgram_) gl::DeleteProgram(solidProgram_);
+    texture_ = vbo_ = vao_ = program_ = solidProgram_ = 0;
 }
 
 void Painter::Begin(Fonts& fonts, Vector2 pixelScale) {
@@ -173,6 +188,20 @@ void Painter::Text(Fonts& fonts, const TextBlock& block, const Matrix4x4& world,
     }
 }
 
+bool Painter::LargeSolid(const Segment& s, size_t first) const {
+    const Vertex* v = vertices_.data() + first;
+    for (int k = 0; k < 3; ++k)
+        if (v[k].u != white_.x || v[k].v != white_.y) return false;
+    Vector2 p[3];
+    for (int k = 0; k < 3; ++k) {
+        Vector4 c = s.toClip * Vector4(v[k].x, v[k].y, v[k].z, 1.f);
+        if (c.w <= 1e-6f) return false;
+        p[k] = Vector2(c.x / c.w * s.viewport.width, c.y / c.w * s.viewport.height) * 0.5f;
+    }
+    const float area = std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) * 0.5f;
+    return area >= kSolidArea;
+}
+
 void Painter::Flush(Fonts& fonts) {
     if (!segments_.empty() && segments_.back().count == 0) segments_.pop_back();
     gl::BindTexture(GL_TEXTURE_2D, texture_);
@@ -197,7 +226,6 @@ void Painter::Flush(Fonts& fonts) {
     }
     gl::UseProgram(program_);
     gl::Uniform1i(uAtlas_, 0);
-    gl::Uniform1i(uPicture_, 0);
     gl::ActiveTexture(GL_TEXTURE0);
     GLuint bound = 0;
     gl::BindVertexArray(vao_);
@@ -232,11 +260,23 @@ void Painter::Flush(Fonts& fonts) {
         }
         if (s.picture != bound) {
             gl::BindTexture(GL_TEXTURE_2D, s.picture ? s.picture : texture_);
-            gl::Uniform1i(uPicture_, s.picture ? 1 : 0);
             bound = s.picture;
         }
-        gl::UniformMatrix4fv(uToClip_, 1, GL_FALSE, glm::value_ptr(s.toClip));
-        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(s.first), static_cast<GLsizei>(s.count));
+        // Runs of large solid triangles and runs of everything else, in their order.
+        const size_t end = s.first + s.count;
+        size_t at = s.first;
+        bool setTextured = false, setSolid = false;
+        while (at < end) {
+            const bool solid = s.picture == 0 && LargeSolid(s, at);
+            size_t run = at + 3;
+            while (run < end && (s.picture == 0 && LargeSolid(s, run)) == solid) run += 3;
+            gl::UseProgram(solid ? solidProgram_ : program_);
+            bool& set = solid ? setSolid : setTextured;
+            if (!set) gl::UniformMatrix4fv(solid ? uSolidToClip_ : uToClip_, 1, GL_FALSE, glm::value_ptr(s.toClip));
+            set = true;
+            gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(run - at));
+            at = run;
+        }
     }
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);

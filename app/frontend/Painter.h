@@ -68,6 +68,8 @@ private:
         GLuint picture = 0;
     };
     Segment& Current();
+    // Whether the triangle from that vertex on is solid (the atlas's white) and covers many pixels.
+    bool LargeSolid(const Segment& s, size_t first) const;
     void Emit(const engine::Vector3& p, float u, float v, uint32_t rgba) {
         vertices_.push_back({p.x, p.y, p.z, u, v, rgba});
     }
@@ -77,7 +79,8 @@ private:
     Segment state_;
     bool stateChanged_ = true;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    GLint uToClip_ = -1, uAtlas_ = -1, uPicture_ = -1;
+    GLuint solidProgram_ = 0;
+    GLint uToClip_ = -1, uSolidToClip_ = -1, uAtlas_ = -1;
     size_t vboCapacity_ = 0;
     uint64_t uploadedGeneration_ = 0;
     engine::Vector2 white_{0.f};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/frontend/Figures.h"
@@ -33,14 +33,19 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMaxLights = 8;  // the scene programs are sized for it in the header
+// The point and spot lights a view considers, nearest the camera first: one bit each on an instance.
+constexpr size_t kViewLights = 32;
 
 // Ambient and directional light are worked out per vertex: the faces the game draws are flat or
 // gently curved, so the result matches a per-pixel one, and the software rasteriser spends most of
 // a frame in the fragment shader. Point and spot lights and fog stay per pixel: a large ground
 // triangle spans from under the hero to the far fog, and a per-vertex fog would paint the hero's own
-// ground in the fog's colour.
-const char* kVertex = R"(#version 330 core
+// ground in the fog's colour. Unlit instances take a light of 1.
+//
+// Both shaders are compiled for each fog mode, number of directional, point and spot lights and
+// ambient mode: the software rasteriser runs every side of a branch and every pass of a loop for
+// every vertex and pixel, so a shader that decides at run time pays for all of them.
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -48,86 +53,93 @@ layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in float iUnlit;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in float iUnlit;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 uniform vec3 uAmbientSky;
+#if TRILIGHT
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform int uTrilight;
-uniform int uDirCount;
-uniform vec3 uDirTo[8];       // towards the light
-uniform vec3 uDirColor[8];    // colour times intensity
+#endif
+#if DIR_COUNT > 0
+uniform vec3 uDirTo[DIR_COUNT];     // towards the light
+uniform vec3 uDirColor[DIR_COUNT];  // colour times intensity
+#endif
 out vec4 vColor;
-out vec3 vWorld;
+out vec3 vView;  // from the camera
 out vec3 vNormal;
 out vec3 vLight;
-flat out float vUnlit;
 void main() {
-    mat4 model = mat4(iM0, iM1, iM2, iM3);
-    vec4 wp = model * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    vec3 wp = iM0.xyz * aPos.x + iM1.xyz * aPos.y + iM2.xyz * aPos.z + iM3.xyz;
+    // The model's cofactors turn normals as its inverse transpose does, times its determinant.
+    vec3 c0 = cross(iM1.xyz, iM2.xyz);
+    float det = dot(iM0.xyz, c0);
+    vec3 n = normalize(mat3(c0, cross(iM2.xyz, iM0.xyz), cross(iM0.xyz, iM1.xyz)) * aNormal) * sign(det);
+#if TRILIGHT
+    vec3 sum = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+#else
     vec3 sum = uAmbientSky;
-    if (uTrilight == 1)
-        sum = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-    for (int i = 0; i < uDirCount; ++i) sum += uDirColor[i] * max(dot(n, uDirTo[i]), 0.0);
+#endif
+#if DIR_COUNT > 0
+    for (int i = 0; i < DIR_COUNT; ++i) sum += uDirColor[i] * max(dot(n, uDirTo[i]), 0.0);
+#endif
     vNormal = n;
-    vLight = sum;
+    vLight = iUnlit > 0.5 ? vec3(1.0) : sum;
     vColor = aColor * iColor;
-    vWorld = wp.xyz;
-    vUnlit = iUnlit;
-    gl_Position = uViewProj * wp;
+    vView = wp - uCameraPos;
+    gl_Position = uViewProj * vec4(wp, 1.0);
 }
 )";
 
-// Compiled once per fog mode and number of point and spot lights: the software rasteriser runs
-// every side of a branch and every pass of a loop it cannot count, so a shader that decides at run
-// time pays for all of them at every pixel.
+// Each draw gets only the point and spot lights that reach its instances, nearest the camera first.
 const char* kFragment = R"(
 in vec4 vColor;
-in vec3 vWorld;
+in vec3 vView;
 in vec3 vNormal;
 in vec3 vLight;
-flat in float vUnlit;
-uniform vec3 uCameraPos;
-#if LIGHT_COUNT > 0
-uniform vec4 uLightPos[LIGHT_COUNT];    // xyz position, w 1 point, 2 spot
-uniform vec4 uLightColor[LIGHT_COUNT];  // rgb colour times intensity, w range
-uniform vec4 uLightSpot[LIGHT_COUNT];   // xyz the direction the light shines, w cosine of half the cone
+#if POINT_COUNT > 0
+uniform vec4 uPointPos[POINT_COUNT];    // xyz from the camera, w one over the range
+uniform vec3 uPointColor[POINT_COUNT];  // colour times intensity
 #endif
-uniform vec3 uFogParams;  // density, start, end
+#if SPOT_COUNT > 0
+uniform vec4 uSpotPos[SPOT_COUNT];
+uniform vec3 uSpotColor[SPOT_COUNT];
+uniform vec4 uSpotDir[SPOT_COUNT];  // xyz the direction the light shines, w cosine of half the cone
+#endif
+uniform vec3 uFogParams;  // linear: scale and offset of the distance; otherwise the density
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec3 rgb = vColor.rgb;
-    if (vUnlit < 0.5) {
-        vec3 sum = vLight;
-#if LIGHT_COUNT > 0
-        vec3 n = normalize(vNormal);
-        for (int i = 0; i < LIGHT_COUNT; ++i) {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 L = d / max(dist, 1e-4);
-            float k = clamp(1.0 - dist / max(uLightColor[i].w, 1e-4), 0.0, 1.0);
-            float att = k * k;
-            if (uLightPos[i].w > 1.5) {
-                float c = dot(-L, uLightSpot[i].xyz);
-                att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
-            }
-            sum += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
-        }
+    vec3 sum = vLight;
+#if POINT_COUNT + SPOT_COUNT > 0
+    vec3 n = normalize(vNormal);
 #endif
-        rgb *= sum;
+#if POINT_COUNT > 0
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        vec3 d = uPointPos[i].xyz - vView;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float k = clamp(1.0 - uPointPos[i].w / inv, 0.0, 1.0);
+        sum += uPointColor[i] * (max(dot(n, d), 0.0) * inv * k * k);
     }
+#endif
+#if SPOT_COUNT > 0
+    for (int i = 0; i < SPOT_COUNT; ++i) {
+        vec3 d = uSpotPos[i].xyz - vView;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float k = clamp(1.0 - uSpotPos[i].w / inv, 0.0, 1.0);
+        float c = -dot(d, uSpotDir[i].xyz) * inv;
+        float cone = smoothstep(uSpotDir[i].w, mix(uSpotDir[i].w, 1.0, 0.2), c);
+        sum += uSpotColor[i] * (max(dot(n, d), 0.0) * inv * k * k * cone);
+    }
+#endif
+    vec3 rgb = vColor.rgb * sum;
 #if FOG_MODE == 0
     fragColor = vec4(rgb, vColor.a);
 #else
-    float d = length(vWorld - uCameraPos);
+    float d = length(vView);
 #if FOG_MODE == 1
-    float fog = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+    float fog = d * uFogParams.x + uFogParams.y;
 #elif FOG_MODE == 2
     float fog = exp(-uFogParams.x * d);
 #else
@@ -203,26 +215,34 @@ float View::PixelsPerUnit(const Vector3& p) const {
     return d > 1e-3f ? pixelsPerUnitAtOne / d : pixelsPerUnitAtOne * 1e3f;
 }
 
-const SceneRenderer::Program* SceneRenderer::Variant(int fogMode, int lights, std::string& error) {
-    Program& p = programs_[static_cast<size_t>(fogMode * (kMaxLights + 1) + lights)];
+SceneRenderer::Program* SceneRenderer::Variant(const ProgramKey& key, std::string& error) {
+    const uint32_t code =
+        static_cast<uint32_t>(key.fog | key.dirs << 2 | key.trilight << 6 | key.points << 7 | key.spots << 11);
+    Program& p = programs_[code];
     if (p.id) return &p;
-    std::string fragment = "#version 330 core\n#define FOG_MODE " + std::to_string(fogMode) + "\n#define LIGHT_COUNT " +
-                           std::to_string(lights) + "\n" + kFragment;
-    p.id = gl::BuildProgram(kVertex, fragment.c_str(), error);
-    if (!p.id) return nullptr;
+    if (p.failed) return nullptr;
+    const std::string defines = "#version 330 core\n#define FOG_MODE " + std::to_string(key.fog) +
+                                "\n#define DIR_COUNT " + std::to_string(key.dirs) + "\n#define TRILIGHT " +
+                                std::to_string(key.trilight) + "\n#define POINT_COUNT " + std::to_string(key.points) +
+                                "\n#define SPOT_COUNT " + std::to_string(key.spots) + "\n";
+    p.id = gl::BuildProgram((defines + kVertex).c_str(), (defines + kFragment).c_str(), error);
+    if (!p.id) {
+        p.failed = true;
+        return nullptr;
+    }
     auto at = [&](const char* name) { return gl::GetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.cameraPos = at("uCameraPos");
     p.ambientSky = at("uAmbientSky");
     p.ambientEquator = at("uAmbientEquator");
     p.ambientGround = at("uAmbientGround");
-    p.trilight = at("uTrilight");
-    p.dirCount = at("uDirCount");
     p.dirTo = at("uDirTo");
     p.dirColor = at("uDirColor");
-    p.lightPos = at("uLightPos");
-    p.lightColor = at("uLightColor");
-    p.lightSpot = at("uLightSpot");
+    p.pointPos = at("uPointPos");
+    p.pointColor = at("uPointColor");
+    p.spotPos = at("uSpotPos");
+    p.spotColor = at("uSpotColor");
+    p.spotDir = at("uSpotDir");
     p.fogParams = at("uFogParams");
     p.fogColor = at("uFogColor");
     return &p;
@@ -231,13 +251,14 @@ const SceneRenderer::Program* SceneRenderer::Variant(int fogMode, int lights, st
 bool SceneRenderer::Init(std::string& error) {
     // The plainest variant is built now, so that a shader the driver refuses stops the window
     // opening with its message; the others are built the first frame that needs them.
-    if (!Variant(0, 0, error)) return false;
+    if (!Variant(ProgramKey{}, error)) return false;
     gl::GenBuffers(1, &instanceVbo_);
     for (int p = 0; p < 6; ++p) {
         Shape s = MakeShape(static_cast<PrimitiveType>(p));
         primitive_[p] = Upload(s.vertices, s.indices);
         coarse_[p] = primitive_[p];
     }
+    boxPieces_.fill(-1);
     for (PrimitiveType p : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
         Shape s = MakeShape(p, true);
         coarse_[static_cast<int>(p)] = Upload(s.vertices, s.indices);
@@ -255,11 +276,14 @@ void SceneRenderer::Shutdown() {
         if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
     }
     meshes_.clear();
+    freeMeshes_.clear();
+    boxPieces_.fill(-1);
     custom_.clear();
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    for (Program& p : programs_)
+    for (auto& [code, p] : programs_)
         if (p.id) gl::DeleteProgram(p.id);
-    programs_ = {};
+    programs_.clear();
+    current_ = nullptr;
     instanceVbo_ = 0;
 }
 
@@ -289,12 +313,10 @@ int SceneRenderer::Upload(const std::vector<ShapeVertex>& vertices, const std::v
         gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ShapeVertex), reinterpret_cast<void*>(24));
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 6; ++i) {
             gl::EnableVertexAttribArray(static_cast<GLuint>(3 + i));
             gl::VertexAttribDivisor(static_cast<GLuint>(3 + i), 1);
         }
-        gl::EnableVertexAttribArray(11);
-        gl::VertexAttribDivisor(11, 1);
         gl::BindVertexArray(0);
     }
     gl::BindVertexArray(m.vao);
@@ -305,6 +327,11 @@ int SceneRenderer::Upload(const std::vector<ShapeVertex>& vertices, const std::v
                    GL_STATIC_DRAW);
     gl::BindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(indices.size());
+    m.lo = m.hi = vertices.empty() ? Vector3(0.f) : vertices.front().position;
+    for (const ShapeVertex& v : vertices) {
+        m.lo = glm::min(m.lo, v.position);
+        m.hi = glm::max(m.hi, v.position);
+    }
     return id;
 }
 
@@ -396,13 +423,98 @@ bool SceneRenderer::Visible(const Bounds& b) const {
 }
 
 void SceneRenderer::Queue(int mesh, const Matrix4x4& model, const Color& color, bool unlit, const View& view) {
-    glm::mat3 m3(model);
-    float det = glm::determinant(m3);
-    if (std::fabs(det) < 1e-12f || mesh < 0) return;
+    if (mesh < 0 || std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) return;
+    if (unlit || lights_.empty()) {
+        Push(mesh, model, color, unlit, 0u, view);
+        return;
+    }
+    const GpuMesh& g = meshes_[static_cast<size_t>(mesh)];
+    const bool flat = mesh == primitive_[static_cast<int>(PrimitiveType::Box)] ||
+                      mesh == primitive_[static_cast<int>(PrimitiveType::Plane)];
+    QueuePart(mesh, model, g.lo, g.hi, flat ? 0 : kMaxSplits, color, view);
+}
+
+// A box in the world around part of a mesh's own box (lo..hi in its space).
+static void WorldBox(const Matrix4x4& model, const Vector3& lo, const Vector3& hi, Vector3& worldLo, Vector3& worldHi) {
+    const glm::mat3 m3(model);
+    const Vector3 centre = Vector3(model * Vector4((lo + hi) * 0.5f, 1.f));
+    const Vector3 half = (hi - lo) * 0.5f;
+    const Vector3 extent = glm::abs(m3[0]) * half.x + glm::abs(m3[1]) * half.y + glm::abs(m3[2]) * half.z;
+    worldLo = centre - extent;
+    worldHi = centre + extent;
+}
+
+// A large box or plane that lamps reach only in part (the ground of a village) is drawn in pieces,
+// each with the lights that reach it, so that the far side of the ground does not pay for a lamp
+// at its near end. Pieces overlap their neighbours a little, so no seam opens between them.
+void SceneRenderer::QueuePart(int mesh, const Matrix4x4& model, const Vector3& lo, const Vector3& hi, int splits,
+                              const Color& color, const View& view) {
+    Vector3 worldLo, worldHi;
+    WorldBox(model, lo, hi, worldLo, worldHi);
+    const uint32_t lights = LightsReaching(worldLo, worldHi);
+    const GpuMesh g = meshes_[static_cast<size_t>(mesh)];
+    const glm::mat3 m3(model);
+    Vector3 length(glm::length(m3[0]) * (hi.x - lo.x), glm::length(m3[1]) * (hi.y - lo.y),
+                   glm::length(m3[2]) * (hi.z - lo.z));
+    const float longest = std::max({length.x, length.y, length.z});
+    if (lights != 0 && splits < kMaxSplits && longest > kPiece) {
+        // Wide enough to cover the rasteriser's rounding where a small piece meets a large one, at
+        // any distance.
+        const float seam = 0.02f + 0.002f * Vec3::Distance(glm::clamp(view.position, worldLo, worldHi), view.position);
+        bool cut[3];
+        for (int k = 0; k < 3; ++k) cut[k] = length[k] > kPiece && length[k] >= 0.5f * longest;
+        for (int piece = 0; piece < 8; ++piece) {
+            Vector3 a = lo, b = hi;
+            bool skip = false;
+            for (int k = 0; k < 3; ++k) {
+                const bool upper = (piece >> k) & 1;
+                if (!cut[k]) {
+                    skip = skip || upper;
+                    continue;
+                }
+                const float mid = (lo[k] + hi[k]) * 0.5f, overlap = seam / glm::length(m3[k]);
+                if (upper)
+                    a[k] = std::max(lo[k], mid - overlap);
+                else
+                    b[k] = std::min(hi[k], mid + overlap);
+            }
+            if (!skip) QueuePart(mesh, model, a, b, splits + 1, color, view);
+        }
+        return;
+    }
+    // The piece's matrix takes the whole mesh onto lo..hi of it. A piece of a box has only the
+    // faces on the box's own surface: a side inside the box would show as a line where it meets
+    // the neighbour's top.
+    if (mesh == primitive_[static_cast<int>(PrimitiveType::Box)]) {
+        unsigned faces = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (hi[k] >= g.hi[k]) faces |= 1u << (k * 2);
+            if (lo[k] <= g.lo[k]) faces |= 1u << (k * 2 + 1);
+        }
+        if (faces != 0x3Fu) {
+            int& piece = boxPieces_[faces];
+            if (piece < 0) {
+                Shape shape = MakeBoxFaces(faces);
+                piece = Upload(shape.vertices, shape.indices);
+            }
+            mesh = piece;
+        }
+    }
+    const Vector3 size = g.hi - g.lo;
+    Vector3 factor(1.f);
+    for (int k = 0; k < 3; ++k)
+        if (size[k] > 1e-6f) factor[k] = (hi[k] - lo[k]) / size[k];
+    Matrix4x4 part = glm::translate(model, (lo + hi) * 0.5f);
+    part = glm::translate(glm::scale(part, factor), -(g.lo + g.hi) * 0.5f);
+    Push(mesh, part, color, false, lights, view);
+}
+
+void SceneRenderer::Push(int mesh, const Matrix4x4& model, const Color& color, bool unlit, uint32_t lights,
+                         const View& view) {
+    const glm::mat3 m3(model);
+    const float det = glm::determinant(m3);
     Instance in;
     std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-    glm::mat3 nm = glm::inverseTranspose(m3);
-    std::memcpy(in.normal, glm::value_ptr(nm), sizeof in.normal);
     in.color[0] = color.r;
     in.color[1] = color.g;
     in.color[2] = color.b;
@@ -410,8 +522,21 @@ void SceneRenderer::Queue(int mesh, const Matrix4x4& model, const Color& color, 
     in.unlit = unlit ? 1.f : 0.f;
     Vector3 pos(model[3]);
     pending_.push_back({mesh, det < 0.f, color.a < 0.999f, glm::dot(pos - view.position, view.forward),
-                        static_cast<uint32_t>(instances_.size())});
+                        static_cast<uint32_t>(instances_.size()), lights});
     instances_.push_back(in);
+}
+
+uint32_t SceneRenderer::LightsReaching(const Vector3& lo, const Vector3& hi) const {
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < lights_.size() && count < kMaxLights; ++i) {
+        const LocalLight& l = lights_[i];
+        Vector3 nearest = glm::clamp(l.position, lo, hi);
+        if (Vec3::SqrMagnitude(nearest - l.position) >= l.range * l.range) continue;
+        bits |= 1u << i;
+        ++count;
+    }
+    return bits;
 }
 
 // A character is a capsule on an object that walks with a character controller (or on its child).
@@ -678,101 +803,150 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
     }
 }
 
-bool SceneRenderer::SetFrameUniforms(const View& view) {
-    // Every directional light, then the point and spot lights nearest the camera, eight in all.
-    Vector3 dirTo[kMaxLights], dirCol[kMaxLights];
-    Vector4 pos[kMaxLights], col[kMaxLights], spotv[kMaxLights];
-    int dirs = 0, count = 0;
+void SceneRenderer::CollectLights(const View& view) {
+    // Every directional light (eight at most); the point and spot lights whose reach shows in the
+    // view: inside its planes and, under linear fog, nearer than where the fog hides everything.
+    dirs_ = 0;
+    lights_.clear();
     static std::vector<std::pair<float, const Light*>> local;
     local.clear();
+    const bool linearFog = RenderSettings::fog && RenderSettings::fogMode == FogMode::Linear;
     for (const Light* l : RenderSystem::Get().lights()) {
         if (!l || !l->alive() || !l->isActiveAndEnabled() || l->intensity <= 0.f) continue;
         if (l->type == LightType::Directional) {
-            if (dirs >= kMaxLights) continue;
-            dirTo[dirs] = -l->transform().forward();
-            dirCol[dirs] = Vector3(l->color) * l->intensity;
-            ++dirs;
-        } else if (l->type == LightType::Point || l->type == LightType::Spot) {
-            local.emplace_back(Vec3::SqrMagnitude(l->transform().position() - view.position), l);
+            if (dirs_ >= kMaxLights) continue;
+            dirTo_[dirs_] = -l->transform().forward();
+            dirColor_[dirs_] = Vector3(l->color) * l->intensity;
+            ++dirs_;
+            continue;
         }
+        if ((l->type != LightType::Point && l->type != LightType::Spot) || l->range <= 0.f) continue;
+        const Vector3 at = l->transform().position();
+        const float distance = Vec3::Distance(at, view.position);
+        if (linearFog && distance - l->range >= RenderSettings::fogEndDistance) continue;
+        bool inside = true;
+        for (const Vector4& p : planes_) {
+            const float length = glm::length(Vector3(p));
+            if (length > 0.f && glm::dot(Vector3(p), at) + p.w < -l->range * length) inside = false;
+        }
+        if (inside) local.emplace_back(distance, l);
     }
     std::sort(local.begin(), local.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [d, l] : local) {
-        if (dirs + count >= kMaxLights) break;
-        bool isSpot = l->type == LightType::Spot;
-        pos[count] = Vector4(l->transform().position(), isSpot ? 2.f : 1.f);
-        col[count] = Vector4(Vector3(l->color) * l->intensity, l->range);
-        spotv[count] = Vector4(l->transform().forward(), std::cos(glm::radians(l->spotAngle * 0.5f)));
-        ++count;
+        if (lights_.size() >= kViewLights) break;
+        const bool spot = l->type == LightType::Spot;
+        lights_.push_back({l->transform().position(), l->range, Vector3(l->color) * l->intensity, spot,
+                           Vector4(l->transform().forward(), std::cos(glm::radians(l->spotAngle * 0.5f)))});
     }
-    int fogMode = 0;
+    fogMode_ = 0;
     if (RenderSettings::fog) {
         switch (RenderSettings::fogMode) {
             case FogMode::Linear:
-                fogMode = 1;
+                fogMode_ = 1;
                 break;
             case FogMode::Exponential:
-                fogMode = 2;
+                fogMode_ = 2;
                 break;
             case FogMode::ExponentialSquared:
-                fogMode = 3;
+                fogMode_ = 3;
                 break;
         }
     }
+    trilight_ = RenderSettings::ambientMode == AmbientMode::Trilight;
+    ++viewSerial_;
+    current_ = nullptr;
+}
+
+bool SceneRenderer::UseProgramFor(uint32_t lights, const View& view) {
+    Vector4 pointPos[kMaxLights], spotPos[kMaxLights], spotDir[kMaxLights];
+    Vector3 pointColor[kMaxLights], spotColor[kMaxLights];
+    int points = 0, spots = 0;
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        if (!((lights >> i) & 1u)) continue;
+        const LocalLight& l = lights_[i];
+        const Vector4 at(l.position - view.position, 1.f / std::max(l.range, 1e-4f));
+        if (l.spot) {
+            spotPos[spots] = at;
+            spotColor[spots] = l.color;
+            spotDir[spots++] = l.direction;
+        } else {
+            pointPos[points] = at;
+            pointColor[points++] = l.color;
+        }
+    }
     std::string error;
-    const Program* p = Variant(fogMode, count, error);
+    ProgramKey key{fogMode_, dirs_, trilight_ ? 1 : 0, points, spots};
+    Program* p = Variant(key, error);
     if (!p) {
-        // The plainest variant compiled when the window opened; draw unfogged and by sunlight only
-        // rather than not at all.
+        // The plainest program compiled when the window opened; draw unfogged and by ambient light
+        // only rather than not at all.
         static bool told = false;
         if (!told) std::fprintf(stderr, "ashgrove-desktop: a scene shader variant failed: %s\n", error.c_str());
         told = true;
-        p = Variant(0, 0, error);
+        key = ProgramKey{};
+        p = Variant(key, error);
         if (!p) return false;
-        count = 0;
+        points = spots = 0;
     }
-    gl::UseProgram(p->id);
-    gl::UniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    gl::Uniform3fv(p->cameraPos, 1, glm::value_ptr(view.position));
-    float ai = RenderSettings::ambientIntensity;
-    Vector3 sky = Vector3(RenderSettings::ambientLight) * ai;
-    Vector3 eq = Vector3(RenderSettings::ambientEquatorColor) * ai;
-    Vector3 gr = Vector3(RenderSettings::ambientGroundColor) * ai;
-    gl::Uniform3fv(p->ambientSky, 1, glm::value_ptr(sky));
-    gl::Uniform3fv(p->ambientEquator, 1, glm::value_ptr(eq));
-    gl::Uniform3fv(p->ambientGround, 1, glm::value_ptr(gr));
-    gl::Uniform1i(p->trilight, RenderSettings::ambientMode == AmbientMode::Trilight ? 1 : 0);
-    gl::Uniform1i(p->dirCount, dirs);
-    if (dirs > 0) {
-        gl::Uniform3fv(p->dirTo, dirs, glm::value_ptr(dirTo[0]));
-        gl::Uniform3fv(p->dirColor, dirs, glm::value_ptr(dirCol[0]));
+    if (p != current_) gl::UseProgram(p->id);
+    if (p->view != viewSerial_) {
+        // What every instance of the view shares, once per program and view.
+        p->view = viewSerial_;
+        gl::UniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        gl::Uniform3fv(p->cameraPos, 1, glm::value_ptr(view.position));
+        float ai = RenderSettings::ambientIntensity;
+        Vector3 sky = Vector3(RenderSettings::ambientLight) * ai;
+        Vector3 eq = Vector3(RenderSettings::ambientEquatorColor) * ai;
+        Vector3 gr = Vector3(RenderSettings::ambientGroundColor) * ai;
+        gl::Uniform3fv(p->ambientSky, 1, glm::value_ptr(sky));
+        gl::Uniform3fv(p->ambientEquator, 1, glm::value_ptr(eq));
+        gl::Uniform3fv(p->ambientGround, 1, glm::value_ptr(gr));
+        if (key.dirs > 0) {
+            gl::Uniform3fv(p->dirTo, key.dirs, glm::value_ptr(dirTo_[0]));
+            gl::Uniform3fv(p->dirColor, key.dirs, glm::value_ptr(dirColor_[0]));
+        }
+        Vector3 fogParams(RenderSettings::fogDensity);
+        if (key.fog == 1) {
+            // (end - d) / (end - start), as d times a scale plus an offset.
+            const float span = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
+            fogParams = Vector3(-1.f / span, RenderSettings::fogEndDistance / span, 0.f);
+        }
+        gl::Uniform3fv(p->fogParams, 1, glm::value_ptr(fogParams));
+        Vector3 fogColor(RenderSettings::fogColor);
+        gl::Uniform3fv(p->fogColor, 1, glm::value_ptr(fogColor));
+    } else if (p == current_ && lights == currentLights_) {
+        return true;
     }
-    if (count > 0) {
-        gl::Uniform4fv(p->lightPos, count, glm::value_ptr(pos[0]));
-        gl::Uniform4fv(p->lightColor, count, glm::value_ptr(col[0]));
-        gl::Uniform4fv(p->lightSpot, count, glm::value_ptr(spotv[0]));
+    current_ = p;
+    currentLights_ = lights;
+    if (points > 0) {
+        gl::Uniform4fv(p->pointPos, points, glm::value_ptr(pointPos[0]));
+        gl::Uniform3fv(p->pointColor, points, glm::value_ptr(pointColor[0]));
     }
-    Vector3 fogParams(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
-    gl::Uniform3fv(p->fogParams, 1, glm::value_ptr(fogParams));
-    Vector3 fogColor(RenderSettings::fogColor);
-    gl::Uniform3fv(p->fogColor, 1, glm::value_ptr(fogColor));
+    if (spots > 0) {
+        gl::Uniform4fv(p->spotPos, spots, glm::value_ptr(spotPos[0]));
+        gl::Uniform3fv(p->spotColor, spots, glm::value_ptr(spotColor[0]));
+        gl::Uniform4fv(p->spotDir, spots, glm::value_ptr(spotDir[0]));
+    }
     return true;
 }
 
 void SceneRenderer::DrawInstances(const View& view) {
-    // Opaque batches by mesh, then the transparent ones from far to near.
+    // Opaque batches by the lights that reach them and by mesh, each nearest first so that the
+    // depth test spares what is hidden; then the transparent ones from far to near.
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.transparent) return a.distance > b.distance;
+        if (a.lights != b.lights) return a.lights < b.lights;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.mirrored < b.mirrored;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        return a.distance < b.distance;
     });
     packed_.clear();
     for (const Pending& p : pending_) packed_.push_back(instances_[p.index]);
     stats_.instances = static_cast<int>(packed_.size());
     if (packed_.empty()) return;
 
-    if (!SetFrameUniforms(view)) return;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t bytes = packed_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
@@ -790,18 +964,16 @@ void SceneRenderer::DrawInstances(const View& view) {
     while (i < pending_.size()) {
         const Pending& first = pending_[i];
         size_t j = i + 1;
-        if (!first.transparent)
-            while (j < pending_.size() && !pending_[j].transparent && pending_[j].mesh == first.mesh &&
-                   pending_[j].mirrored == first.mirrored)
-                ++j;
-        else
-            while (j < pending_.size() && pending_[j].mesh == first.mesh && pending_[j].mirrored == first.mirrored) ++j;
+        while (j < pending_.size() && pending_[j].transparent == first.transparent && pending_[j].mesh == first.mesh &&
+               pending_[j].mirrored == first.mirrored && pending_[j].lights == first.lights)
+            ++j;
         if (first.transparent && !blending) {
             gl::Enable(GL_BLEND);
             gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             gl::DepthMask(GL_FALSE);
             blending = true;
         }
+        if (!UseProgramFor(first.lights, view)) break;
         // World space is left-handed and the view flips it, so faces wind clockwise on screen;
         // a mirrored instance turns that round.
         gl::FrontFace(first.mirrored ? GL_CCW : GL_CW);
@@ -812,11 +984,10 @@ void SceneRenderer::DrawInstances(const View& view) {
         for (int k = 0; k < 4; ++k)
             gl::VertexAttribPointer(static_cast<GLuint>(3 + k), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                     reinterpret_cast<void*>(base + static_cast<size_t>(k) * 16));
-        for (int k = 0; k < 3; ++k)
-            gl::VertexAttribPointer(static_cast<GLuint>(7 + k), 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    reinterpret_cast<void*>(base + 64 + static_cast<size_t>(k) * 12));
-        gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 100));
-        gl::VertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + 116));
+        gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<void*>(base + offsetof(Instance, unlit)));
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         i = j;
@@ -878,6 +1049,7 @@ void SceneRenderer::DrawWorld(const View& view, Vector2 k, bool toTexture, Paint
     pending_.clear();
     painter.SetTarget(view.viewProj, vp, true);
     painter.SetClip(nullptr);
+    CollectLights(view);
     CollectObjects(view, painter, fonts, texts);
     for (Terrain* t : RenderSystem::Get().terrains())
         if (t && t->alive()) CollectTerrain(*t, view);

@@ -78,10 +78,10 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        engine::Vector3 lo{0.f}, hi{0.f};  // its vertices' box
     };
     struct Instance {
         float model[16];
-        float normal[9];
         float color[4];
         float unlit;
     };
@@ -90,7 +90,16 @@ private:
         bool mirrored;
         bool transparent;
         float distance;
-        uint32_t index;  // into instances_
+        uint32_t index;   // into instances_
+        uint32_t lights;  // the view's point and spot lights that reach it, a bit each
+    };
+    // A point or spot light that the view may show, for the instances it reaches.
+    struct LocalLight {
+        engine::Vector3 position;
+        float range;
+        engine::Vector3 color;  // times intensity
+        bool spot;
+        engine::Vector4 direction;  // xyz the way it shines, w cosine of half the cone
     };
     // What a view may draw: an enabled renderer (with its world bounds), particle system or world
     // text on an active object.
@@ -112,6 +121,16 @@ private:
     int MeshFor(const std::shared_ptr<engine::Mesh>& mesh);
     int TerrainMeshFor(const std::shared_ptr<engine::TerrainData>& data);
     void Queue(int mesh, const engine::Matrix4x4& model, const engine::Color& color, bool unlit, const View& view);
+    // Part lo..hi (in the mesh's own space) of an instance, cut `splits` times so far: a box or a
+    // plane starts at 0 and may be cut in pieces for its lights; anything else starts at kMaxSplits.
+    void QueuePart(int mesh, const engine::Matrix4x4& model, const engine::Vector3& lo, const engine::Vector3& hi,
+                   int splits, const engine::Color& color, const View& view);
+    void Push(int mesh, const engine::Matrix4x4& model, const engine::Color& color, bool unlit, uint32_t lights,
+              const View& view);
+    static constexpr int kMaxSplits = 6;
+    static constexpr float kPiece = 16.f;  // metres: pieces are cut no shorter than about this
+    // The bits of the view's point and spot lights that reach a world box, at most kMaxLights.
+    uint32_t LightsReaching(const engine::Vector3& lo, const engine::Vector3& hi) const;
     void Gather();
     void CollectObjects(const View& view, Painter& painter, Fonts& fonts, TextCache& texts);
     void CollectTerrain(engine::Terrain& t, const View& view);
@@ -119,7 +138,11 @@ private:
     void QueueFigure(engine::Object& who, const engine::MeshRenderer& mr, const engine::Matrix4x4& world,
                      const engine::Color& color, const int* meshes, const View& view);
     void DrawInstances(const View& view);
-    bool SetFrameUniforms(const View& view);
+    // The view's lights: directional ones for every instance, point and spot ones for those they reach.
+    void CollectLights(const View& view);
+    // Binds the program for a batch of instances reached by `lights` and sets its uniforms; false
+    // when not even the plainest program exists.
+    bool UseProgramFor(uint32_t lights, const View& view);
     // The view through a camera, with the culling planes; false for an empty pixel rect.
     bool BeginView(const engine::Camera& cam, View& view);
     // The camera's clear and the world, into the bound framebuffer (`pixelScale` to its pixels).
@@ -127,21 +150,36 @@ private:
                    TextCache& texts);
     bool Visible(const engine::Bounds& b) const;
 
-    // One scene program per fog mode and number of point and spot lights (0 to 8).
+    // One scene program per fog mode, ambient mode and number of directional, point and spot lights.
+    struct ProgramKey {
+        int fog = 0, dirs = 0, trilight = 0, points = 0, spots = 0;
+    };
     struct Program {
         GLuint id = 0;
-        GLint viewProj = -1, cameraPos = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, trilight = -1,
-              dirCount = -1, dirTo = -1, dirColor = -1, lightPos = -1, lightColor = -1, lightSpot = -1, fogParams = -1,
+        bool failed = false;
+        GLint viewProj = -1, cameraPos = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, dirTo = -1,
+              dirColor = -1, pointPos = -1, pointColor = -1, spotPos = -1, spotColor = -1, spotDir = -1, fogParams = -1,
               fogColor = -1;
+        uint64_t view = 0;  // the view its per-view uniforms were last set for
     };
-    const Program* Variant(int fogMode, int lights, std::string& error);
-    std::array<Program, 4 * 9> programs_{};
+    static constexpr int kMaxLights = 8;  // point and spot lights on one instance; directional ones too
+    Program* Variant(const ProgramKey& key, std::string& error);
+    std::unordered_map<uint32_t, Program> programs_;
+    const Program* current_ = nullptr;
+    uint32_t currentLights_ = 0;
+    uint64_t viewSerial_ = 0;
+    int fogMode_ = 0;
+    bool trilight_ = false;
+    int dirs_ = 0;
+    engine::Vector3 dirTo_[kMaxLights], dirColor_[kMaxLights];
+    std::vector<LocalLight> lights_;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     std::vector<GpuMesh> meshes_;
     std::vector<int> freeMeshes_;
     int primitive_[7] = {-1, -1, -1, -1, -1, -1, -1};
     int coarse_[7] = {-1, -1, -1, -1, -1, -1, -1};  // the round shapes for what covers few pixels
+    std::array<int, 64> boxPieces_;                 // boxes with some faces, made when first needed
     std::unordered_map<const void*, CustomMesh> custom_;
     std::vector<Instance> instances_;
     std::vector<Pending> pending_;

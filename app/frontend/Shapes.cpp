@@ -26,10 +26,11 @@ void Tri(Shape& s, uint32_t a, uint32_t b, uint32_t c, const Vector3& out) {
     s.indices.insert(s.indices.end(), {a, b, c});
 }
 
-void Box(Shape& s) {
+void Box(Shape& s, unsigned faces) {
     const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int a = 0; a < 3; ++a)
         for (float sign : {1.f, -1.f}) {
+            if (!((faces >> (a * 2 + (sign < 0.f ? 1 : 0))) & 1u)) continue;
             Vector3 n = axes[a] * sign;
             Vector3 u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
             Vector3 c = n * 0.5f;
@@ -108,12 +109,18 @@ void Sphere(Shape& s, const Detail& d, float radius, float yOffsetTop, float yOf
 
 }  // namespace
 
+Shape MakeBoxFaces(unsigned faces) {
+    Shape s;
+    Box(s, faces);
+    return s;
+}
+
 Shape MakeShape(engine::PrimitiveType type, bool coarse) {
     const Detail d = coarse ? Detail{12, 8} : Detail{24, 16};
     Shape s;
     switch (type) {
         case engine::PrimitiveType::Box:
-            Box(s);
+            Box(s, 0x3Fu);
             break;
         case engine::PrimitiveType::Sphere:
             Sphere(s, d, 0.5f, 0.f, 0.f);

@@ -23,5 +23,7 @@ struct Shape {
 
 // Round shapes come in two levels of detail: `coarse` ones for what covers few pixels.
 Shape MakeShape(engine::PrimitiveType type, bool coarse = false);
+// Some faces of the box: bit 2a is the face looking along +axis a, bit 2a + 1 along -axis a.
+Shape MakeBoxFaces(unsigned faces);
 
 }  // namespace ashgrove::frontend

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/frontend/tests/Picture.h"
@@ -404,7 +406,35 @@ public:
         SDL_PushEvent(&e);
     }
 
+    // Holds the direction keys that come nearest to walking the hero toward `target` as the
+    // camera shows it (W away from the camera, D to its right), or none for `stop`.
+    void Steer(const Vector3& from, const Vector3& target, bool stop = false) {
+        bool want[4] = {false, false, false, false};  // W, S, A, D
+        Camera* cam = Camera::main();
+        if (!stop && cam) {
+            Vector3 f = cam->transform().forward(), r = cam->transform().right();
+            f.y = r.y = 0.f;
+            Vector3 d = target - from;
+            d.y = 0.f;
+            const float len = glm::length(d);
+            if (len > 1e-3f && glm::length(f) > 1e-3f && glm::length(r) > 1e-3f) {
+                const float ahead = glm::dot(d, glm::normalize(f)) / len, side = glm::dot(d, glm::normalize(r)) / len;
+                want[0] = ahead > 0.38f;
+                want[1] = ahead < -0.38f;
+                want[2] = side < -0.38f;
+                want[3] = side > 0.38f;
+            }
+        }
+        const SDL_Keycode keys[4] = {SDLK_w, SDLK_s, SDLK_a, SDLK_d};
+        for (int k = 0; k < 4; ++k)
+            if (want[k] != held_[k]) {
+                Key(keys[k], want[k]);
+                held_[k] = want[k];
+            }
+    }
+
 private:
+    bool held_[4] = {false, false, false, false};
     void ToWindow(Vector2 screen, int& x, int& y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(app_.display().window(), &ww, &wh);
@@ -536,6 +566,122 @@ TEST_F(WindowApp, TheKeyboardTypesIntoAFocusedTextFieldAndTheRecordingKeepsIt) {
     EXPECT_NE(out.find("\"" + typed + "\"  (" + email + "/Text)"), std::string::npos)
         << "the replay typed the same into the same field:\n"
         << out;
+}
+
+// Every file a run leaves in its data folder, by name, except the device's own sign-in identity
+// (drawn at random on purpose) and the folder's lock.
+std::map<std::string, std::string> SavedFiles(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name == "cloud_login.json" || name == "ashgrove.lock") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// A part of the main road played at the keyboard and mouse in the window, recorded, and replayed
+// by the runner without one: the menu, the first realm, the first quest taken from its giver and
+// a fight to the first kill. Every saved file and what the player would see come out the same.
+TEST_F(WindowApp, APartOfTheMainRoadPlayedInTheWindowReplaysWithoutOneToTheSameResult) {
+    // A returning player: the journal starts with the script's header lines.
+    std::string returning = (dataDir / "returning.script").string();
+    std::ofstream(returning) << testing_support::FinishedTutorialScriptLines();
+    std::string journal = (dataDir / "road.script").string();
+    ashgrove::Options o;
+    o.fresh = true;
+    o.dataDir = (dataDir / "windowed").string();
+    o.script = returning;
+    o.record = journal;
+    std::string screen;
+    {
+        ashgrove::frontend::App app(o);
+        std::string error;
+        ASSERT_TRUE(app.Start(error)) << error;
+        Session s(app);
+        s.Frames(ashgrove::FramesFor(6));
+        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
+            ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
+        s.Frames(ashgrove::FramesFor(6));
+        ASSERT_EQ(SceneManager::GetActiveScene().name, "Realm1");
+        auto dump = [] {
+            std::ostringstream d;
+            ashgrove::Dump(d);
+            return d.str();
+        };
+
+        // Up and to the right to the elder, then the interact key, her quest and its Accept.
+        s.Key(SDLK_w, true);
+        s.Key(SDLK_d, true);
+        s.Frames(ashgrove::FramesFor(0.8));
+        s.Key(SDLK_d, false);
+        s.Key(SDLK_w, false);
+        s.Frames(ashgrove::FramesFor(0.5));
+        ASSERT_NE(dump().find("\"Elder Maren\"  (InterfaceRealm/GamePanel/InteractButton/TargetText)"),
+                  std::string::npos)
+            << dump();
+        s.Key(SDLK_e, true);
+        s.Frames(3);
+        s.Key(SDLK_e, false);
+        s.Frames(ashgrove::FramesFor(0.5));
+        for (const char* label : {"A Call to Arms", "Accept", "Back"})
+            ASSERT_TRUE(s.Click(label)) << label << " is not on screen\n" << dump();
+        s.Frames(ashgrove::FramesFor(0.5));
+        ASSERT_NE(dump().find("quest 1 \"A Call to Arms\" in progress"), std::string::npos) << dump();
+
+        // The nearest living enemy: walk at it, and hold the attack key once it is within reach,
+        // until the first kill (or half a minute).
+        Object* hero = Runtime::Get().FindWithTag("Player");
+        ASSERT_TRUE(hero);
+        bool attacking = false;
+        for (int frame = 0; frame < ashgrove::FramesFor(30) && dump().find("kills: ") == std::string::npos;
+             frame += 6) {
+            const Vector3 at = hero->transform().position();
+            HasarVer* enemy = nullptr;
+            for (HasarVer* h : Runtime::Get().FindObjectsOfType<HasarVer>())
+                if (!h->olduMu && h->gameObject()->activeInHierarchy() &&
+                    (!enemy ||
+                     glm::distance(h->transform().position(), at) < glm::distance(enemy->transform().position(), at)))
+                    enemy = h;
+            if (!enemy) break;
+            const bool near = glm::distance(enemy->transform().position(), at) < 2.2f;
+            s.Steer(at, enemy->transform().position(), near);
+            if (near != attacking) s.Key(SDLK_k, near);
+            attacking = near;
+            s.Frames(6);
+        }
+        s.Steer(Vector3(0.f), Vector3(0.f), true);
+        if (attacking) s.Key(SDLK_k, false);
+        s.Frames(ashgrove::FramesFor(1));
+        screen = dump();
+        ASSERT_NE(screen.find("kills: "), std::string::npos) << screen;
+        EXPECT_EQ(app.Finish(), 0);
+    }
+    const auto windowed = SavedFiles(dataDir / "windowed");
+
+    std::string recorded = Read(journal);
+    for (const char* kind : {"plain Tutorial_Completed_BasicTutorial 1", "clock ", "down ", "up ", "hold Joystick",
+                             "release Joystick", "keydown ", "keyup "})
+        EXPECT_NE(recorded.find(kind), std::string::npos) << "the journal holds " << kind;
+
+    int status = 0;
+    std::string out = Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
+                              (dataDir / "replayed").string() + " --script " + journal + " --dump",
+                          status);
+    ASSERT_EQ(status, 0) << out;
+    const size_t at = out.find("scene: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at), screen) << "what a player would see is the same";
+
+    const auto replayed = SavedFiles(dataDir / "replayed");
+    for (const char* name : {"plain_store.json", "progress_store.json"}) EXPECT_TRUE(windowed.count(name)) << name;
+    EXPECT_EQ(replayed.size(), windowed.size());
+    for (const auto& [name, bytes] : windowed) {
+        auto it = replayed.find(name);
+        ASSERT_NE(it, replayed.end()) << name << " is missing after the replay";
+        EXPECT_TRUE(it->second == bytes) << name << " differs after the replay";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // with what the scene asks for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/frontend/App.h"
 #include "app/frontend/tests/Picture.h"
@@ -197,6 +199,68 @@ TEST_F(WindowDraw, FogAndClippingHideTheFarAway) {
     Color fogged = Shot().At(kCentre.x, kCentre.y);
     EXPECT_NEAR(fogged.r, 0.3f, 0.06f);
     EXPECT_NEAR(fogged.g, 1.f, 0.02f);
+}
+
+// Ten lamps over one large floor: each lights the floor around it (more lamps than one draw takes),
+// what lies beyond their reach shows the ambient light only, with no line where the floor was cut
+// in pieces, seen from high above and at a low angle, and a box beside a lamp is lit on the side
+// facing it.
+TEST_F(WindowDraw, LampsLightWhatTheyReachAndTheRestOfALargeFloorEvenly) {
+    Camera* cam = MakeCamera();
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = {0.2f, 0.2f, 0.2f, 1.f};
+    RenderSettings::fog = false;
+    MeshRenderer* floor = MakeShape(PrimitiveType::Box, {0, -0.5f, 0}, {0.6f, 0.6f, 0.6f, 1.f});
+    floor->transform().SetLocalScale({400, 1, 400});
+    std::vector<Vector3> lamps;
+    for (int i = 0; i < 10; ++i) {
+        lamps.push_back({-54.f + 12.f * static_cast<float>(i), 1.f, 0.f});
+        Object* o = Object::Create("Lamp");
+        o->transform().SetPosition(lamps.back());
+        auto* l = o->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 6.f;
+        l->intensity = 2.f;
+    }
+    const Vector3 box(-54.f, 1.f, 3.f);
+    MakeShape(PrimitiveType::Box, box, Colors::white, 2.f);  // its -Z face looks at the lamp
+
+    const Color ambient(0.12f, 0.12f, 0.12f, 1.f);
+    struct View {
+        const char* what;
+        Vector3 from;
+        int floorPixels;
+    } views[] = {{"from high above", {0, 80, -10}, kW * kH / 2}, {"at a low angle", {0, 3, -60}, kW * kH / 4}};
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        cam->transform().SetPosition(v.from);
+        cam->transform().LookAt(Vector3(0.f));
+        Picture shot = Shot();
+        // Each pixel whose ray meets the floor beyond every lamp's reach and clear of the box.
+        int even = 0, off = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                Ray ray = cam->ScreenPointToRay({x + 0.5f, y + 0.5f, 0.f});
+                if (ray.direction.y > -1e-3f) continue;
+                const Vector3 at = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+                if (std::fabs(at.x) > 190.f || std::fabs(at.z) > 190.f) continue;
+                bool beyond = glm::length(glm::cross(ray.direction, box - ray.origin)) > 3.f;
+                for (const Vector3& l : lamps) beyond = beyond && std::hypot(at.x - l.x, at.z - l.z) > 6.5f;
+                if (!beyond) continue;
+                ++even;
+                if (Difference(shot.At(x + 0.5f, y + 0.5f), ambient) > 0.02f && ++off <= 5)
+                    ADD_FAILURE() << "the floor at pixel " << x << "," << y << " is not in the ambient light alone";
+            }
+        EXPECT_GT(even, v.floorPixels);
+        EXPECT_EQ(off, 0);
+        if (v.from.y < 10.f) continue;
+        for (const Vector3& l : lamps) {
+            Vector3 p = cam->WorldToScreenPoint(Vector3(l.x, 0.f, l.z));
+            EXPECT_GT(shot.At(p.x, p.y).r, 0.5f) << "the floor under the lamp at x " << l.x;
+        }
+        Vector3 face = cam->WorldToScreenPoint({box.x, 1.5f, 2.f});
+        EXPECT_GT(shot.At(face.x, face.y).r, 0.4f) << "the box's side facing the lamp";
+    }
 }
 
 TEST_F(WindowDraw, ImageFillCoversOnlyItsShare) {

@@ -6,6 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
 #include "engine/input/TouchControls.h"
+#include "engine/store/Files.h"
+#include "engine/store/Paths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -81,8 +83,8 @@ TEST_F(InputMapping, MovementKeysHoldTheJoystickAndStillReachTheGame) {
 }
 
 TEST_F(InputMapping, AHudKeyPressesItsButtonWithAFingerOfItsOwnWhileHeld) {
-    MakeButton("BtnTemelSaldiri", {200, -100});  // centre at (700, 150)
-    MakeButton("BtnZipla", {-200, 0});           // centre at (300, 250)
+    MakeButton("TemelSaldiriButton", {200, -100});  // centre at (700, 150)
+    MakeButton("BtnZipla", {-200, 0});              // centre at (300, 250)
     map_.KeyDown(KeyCode::K, out_);
     map_.KeyDown(KeyCode::Space, out_);
     EXPECT_EQ(out_, (Lines{"down 700 150 1", "down 300 250 2"}));
@@ -96,13 +98,24 @@ TEST_F(InputMapping, AHudKeyPressesItsButtonWithAFingerOfItsOwnWhileHeld) {
     EXPECT_EQ(clicks_, 2);
 }
 
+TEST_F(InputMapping, EveryHudKeyNamesAButtonOfTheShippedHud) {
+    std::string hud;
+    ASSERT_TRUE(Files::ReadAll(Paths::Content() + "/templates/shell/InterfaceRealm.json", hud));
+    for (const auto& k : ashgrove::frontend::HudKeys()) {
+        bool found = false;
+        for (const std::string& name : k.buttons)
+            found = found || hud.find("\"name\": \"" + name + "\"") != std::string::npos;
+        EXPECT_TRUE(found) << "the " << k.action << " key names no button of the HUD";
+    }
+}
+
 TEST_F(InputMapping, AHudKeyWhoseButtonIsMissingOrCoveredIsAKey) {
     map_.KeyDown(KeyCode::K, out_);
     map_.KeyUp(KeyCode::K, out_);
     EXPECT_EQ(out_, (Lines{"keydown K", "keyup K"})) << "no such button";
     out_.clear();
 
-    Button* attack = MakeButton("BtnTemelSaldiri", {0, 0});
+    Button* attack = MakeButton("TemelSaldiriButton", {0, 0});
     MakeButton("Cover", {0, 0});  // a later sibling lies over it
     map_.KeyDown(KeyCode::K, out_);
     EXPECT_EQ(out_, (Lines{"keydown K"}));
@@ -154,7 +167,7 @@ TEST_F(InputMapping, ARightDragIsTheFramesMovementOnTheTouchPad) {
 }
 
 TEST_F(InputMapping, LosingTheKeyboardLetsGoOfEverything) {
-    MakeButton("BtnTemelSaldiri", {0, 0});
+    MakeButton("TemelSaldiriButton", {0, 0});
     map_.KeyDown(KeyCode::A, out_);
     map_.KeyDown(KeyCode::K, out_);
     map_.MouseDown(1, {10, 10}, out_);
