@@ -36,6 +36,9 @@ namespace {
 // The point and spot lights a view considers, nearest the camera first: one bit each on an instance.
 constexpr size_t kViewLights = 32;
 
+// Round shapes smaller than this on screen (pixels) are drawn with the coarse mesh.
+constexpr float kFineAcross = 80.f;
+
 // Ambient and directional light are worked out per vertex: the faces the game draws are flat or
 // gently curved, so the result matches a per-pixel one, and the software rasteriser spends most of
 // a frame in the fragment shader. Point and spot lights and fog stay per pixel: a large ground
@@ -278,6 +281,7 @@ void SceneRenderer::Shutdown() {
     meshes_.clear();
     freeMeshes_.clear();
     boxPieces_.fill(-1);
+    planePiece_ = -1;
     custom_.clear();
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
     for (auto& [code, p] : programs_)
@@ -500,6 +504,13 @@ void SceneRenderer::QueuePart(int mesh, const Matrix4x4& model, const Vector3& l
             mesh = piece;
         }
     }
+    if (mesh == primitive_[static_cast<int>(PrimitiveType::Plane)]) {
+        if (planePiece_ < 0) {
+            Shape shape = MakeShape(PrimitiveType::Plane, true);
+            planePiece_ = Upload(shape.vertices, shape.indices);
+        }
+        mesh = planePiece_;
+    }
     const Vector3 size = g.hi - g.lo;
     Vector3 factor(1.f);
     for (int k = 0; k < 3; ++k)
@@ -556,7 +567,17 @@ void SceneRenderer::QueueFigure(Object& who, const MeshRenderer& mr, const Matri
     AddFigure(beast ? Build::Beast : Build::Biped, feet, h, w, color, !beast, PoseOf(who), figure_);
     const float scale = glm::length(Vector3(world[0]));
     AddShadow(Vector3(feet[3]), (beast ? 0.9f : 0.55f) * w * scale, figure_);
-    for (const FigurePart& p : figure_) Queue(meshes[static_cast<int>(p.shape)], p.model, p.color, p.unlit, view);
+    // A figure seen close up keeps the fine mesh only for its parts that are large on screen.
+    for (const FigurePart& p : figure_) {
+        const int* lod = meshes;
+        if (meshes == primitive_) {
+            const Vector3 at(p.model[3]);
+            const float size = std::max(
+                {glm::length(Vector3(p.model[0])), glm::length(Vector3(p.model[1])), glm::length(Vector3(p.model[2]))});
+            if (size * view.PixelsPerUnit(at) < kFineAcross) lod = coarse_;
+        }
+        Queue(lod[static_cast<int>(p.shape)], p.model, p.color, p.unlit, view);
+    }
 }
 
 void SceneRenderer::CollectTerrain(Terrain& t, const View& view) {
@@ -680,9 +701,9 @@ void SceneRenderer::CollectObjects(const View& view, Painter& painter, Fonts& fo
                 if (filter && filter->sharedMesh) {
                     Queue(MeshFor(filter->sharedMesh), world, color, Unlit(*r), view);
                 } else if (mr->primitive != PrimitiveType::None) {
-                    // Round shapes smaller than about 80 pixels across get the coarse mesh.
+                    // Round shapes small on screen get the coarse mesh.
                     float across = glm::length(b.extents) * 2.f * view.PixelsPerUnit(b.center);
-                    const int* meshes = across < 80.f ? coarse_ : primitive_;
+                    const int* meshes = across < kFineAcross ? coarse_ : primitive_;
                     if (Object* who = mr->primitive == PrimitiveType::Capsule ? CharacterOf(*o) : nullptr) {
                         QueueFigure(*who, *mr, world, color, meshes, view);
                         continue;

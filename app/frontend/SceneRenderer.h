@@ -180,6 +180,7 @@ private:
     int primitive_[7] = {-1, -1, -1, -1, -1, -1, -1};
     int coarse_[7] = {-1, -1, -1, -1, -1, -1, -1};  // the round shapes for what covers few pixels
     std::array<int, 64> boxPieces_;                 // boxes with some faces, made when first needed
+    int planePiece_ = -1;                           // a plane of one square, made when first needed
     std::unordered_map<const void*, CustomMesh> custom_;
     std::vector<Instance> instances_;
     std::vector<Pending> pending_;

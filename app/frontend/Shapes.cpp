@@ -139,7 +139,7 @@ Shape MakeShape(engine::PrimitiveType type, bool coarse) {
             Cap(s, d, -1.f, -1.f);
             break;
         case engine::PrimitiveType::Plane: {
-            const int n = 10;
+            const int n = coarse ? 1 : 10;
             Vector3 up(0, 1, 0);
             for (int z = 0; z <= n; ++z)
                 for (int x = 0; x <= n; ++x)

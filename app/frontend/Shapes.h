@@ -21,7 +21,8 @@ struct Shape {
     std::vector<uint32_t> indices;
 };
 
-// Round shapes come in two levels of detail: `coarse` ones for what covers few pixels.
+// Round shapes come in two levels of detail: `coarse` ones for what covers few pixels. A coarse
+// plane is one square: the same flat face, for the pieces a large plane is cut in.
 Shape MakeShape(engine::PrimitiveType type, bool coarse = false);
 // Some faces of the box: bit 2a is the face looking along +axis a, bit 2a + 1 along -axis a.
 Shape MakeBoxFaces(unsigned faces);
