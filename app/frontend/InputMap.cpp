@@ -32,7 +32,7 @@ const std::vector<HudKey>& HudKeys() {
         {KeyCode::Q, "health potion", {"BtnHealPotion"}},
         {KeyCode::Z, "mana potion", {"BtnManaPotion"}},
         {KeyCode::E, "interact", {"InteractButton"}},
-        {KeyCode::Escape, "menu", {"BtnPause", "BtnGenelMenu"}},
+        {KeyCode::Escape, "menu", {"BtnGenelMenu"}},
     };
     return keys;
 }
