@@ -432,10 +432,11 @@ void SceneRenderer::Queue(int mesh, const Matrix4x4& model, const Color& color, 
         Push(mesh, model, color, unlit, 0u, view);
         return;
     }
-    const GpuMesh& g = meshes_[static_cast<size_t>(mesh)];
+    // By value: cutting in pieces may add meshes, which moves the list.
+    const Vector3 lo = meshes_[static_cast<size_t>(mesh)].lo, hi = meshes_[static_cast<size_t>(mesh)].hi;
     const bool flat = mesh == primitive_[static_cast<int>(PrimitiveType::Box)] ||
                       mesh == primitive_[static_cast<int>(PrimitiveType::Plane)];
-    QueuePart(mesh, model, g.lo, g.hi, flat ? 0 : kMaxSplits, color, view);
+    QueuePart(mesh, model, lo, hi, flat ? 0 : kMaxSplits, color, view);
 }
 
 // A box in the world around part of a mesh's own box (lo..hi in its space).
