@@ -1,6 +1,8 @@
 #include "engine/nav/NavMesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "DetourCommon.h"
 #include "engine/nav/NavWorld.h"
@@ -15,8 +17,13 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 class NearestInSphere : public dtPolyQuery {
 public:
     NearestInSphere(const dtNavMeshQuery& q, const float* center) : q_(q) { dtVcopy(center_, center); }
-    void process(const dtMeshTile*, dtPoly** polys, dtPolyRef* refs, int count) override {
+    void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
         for (int i = 0; i < count; ++i) {
+            // The closest point lies over the polygon's outline, so the distance across the ground to
+            // the outline's box bounds it from below: a polygon whose box is already farther than the
+            // best point found skips the costly search over its detail triangles. The slack keeps
+            // rounding from skipping a polygon that would have won.
+            if (tile && BoxFartherThanBest(*tile, *polys[i])) continue;
             float pt[3];
             if (dtStatusFailed(q_.closestPointOnPoly(refs[i], center_, pt, nullptr))) continue;
             float d = dtVdistSqr(pt, center_);
@@ -34,6 +41,21 @@ public:
     float point[3] = {};
 
 private:
+    bool BoxFartherThanBest(const dtMeshTile& tile, const dtPoly& poly) const {
+        if (bestDistSqr == std::numeric_limits<float>::max()) return false;
+        float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
+        for (int v = 0; v < poly.vertCount; ++v) {
+            const float* p = &tile.verts[poly.verts[v] * 3];
+            minX = std::min(minX, p[0]);
+            maxX = std::max(maxX, p[0]);
+            minZ = std::min(minZ, p[2]);
+            maxZ = std::max(maxZ, p[2]);
+        }
+        const float dx = std::max({minX - center_[0], center_[0] - maxX, 0.f});
+        const float dz = std::max({minZ - center_[2], center_[2] - maxZ, 0.f});
+        return dx * dx + dz * dz > bestDistSqr * 1.001f + 1e-4f;
+    }
+
     const dtNavMeshQuery& q_;
     float center_[3];
 };

@@ -1,6 +1,10 @@
 // Building meshes and querying them: paths, sampling, rays, rebuilding, bad geometry.
 #include <gtest/gtest.h>
 
+#include "DetourCommon.h"
+#include "DetourNavMesh.h"
+#include "DetourNavMeshQuery.h"
+
 #include <cmath>
 #include <limits>
 
@@ -9,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/nav/nav_test_support.h"
@@ -58,6 +63,60 @@ TEST_F(NavMeshTest, PathGoesAroundTheWall) {
         }
         EXPECT_GT(nav_test::PathLength(path.corners), Vec3::Distance(c.from, c.to) + 1.f);
     }
+}
+
+// Sampling skips polygons whose outline is farther across the ground than the best point so far;
+// on uneven ground with many polygons it must still find exactly what a search of every polygon
+// finds.
+TEST_F(NavMeshTest, SamplePositionMatchesASearchOfEveryPolygon) {
+    Geometry g;
+    g.Floor(-12, -12, 12, 12);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            if ((i + j) % 2 == 0)
+                g.Box({-11.f + 4.f * i, 0, -11.f + 4.f * j},
+                      {-9.f + 4.f * i, 0.2f + 0.15f * ((i * 7 + j) % 5), -9.f + 4.f * j});
+    BuildSurface(g);
+    const auto& datas = nav::World::Get().datas();
+    ASSERT_FALSE(datas.empty());
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int hits = 0;
+    for (int n = 0; n < 1500; ++n) {
+        const Vector3 at{next(-14, 14), next(-1, 3), next(-14, 14)};
+        const float r = next(0.2f, 5.f);
+        float best = std::numeric_limits<float>::max();
+        Vector3 bestPoint{};
+        for (const auto& d : datas) {
+            const dtNavMesh& mesh = *d->mesh;
+            for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+                const dtMeshTile* tile = mesh.getTile(t);
+                if (!tile || !tile->header) continue;
+                const dtPolyRef base = mesh.getPolyRefBase(tile);
+                for (int i = 0; i < tile->header->polyCount; ++i) {
+                    float c[3] = {at.x, at.y, at.z}, pt[3];
+                    if (dtStatusFailed(d->query->closestPointOnPoly(base | static_cast<dtPolyRef>(i), c, pt, nullptr)))
+                        continue;
+                    const float dist = dtVdistSqr(pt, c);
+                    if (dist < best) {
+                        best = dist;
+                        bestPoint = {pt[0], pt[1], pt[2]};
+                    }
+                }
+            }
+        }
+        NavMeshHit hit;
+        const bool found = NavMesh::SamplePosition(at, hit, r, NavMesh::AllAreas);
+        ASSERT_EQ(found, best <= r * r) << "at (" << at.x << ", " << at.y << ", " << at.z << ") within " << r;
+        if (!found) continue;
+        ++hits;
+        EXPECT_FLOAT_EQ(hit.distance, std::sqrt(best));
+        EXPECT_NEAR(Vec3::Distance(hit.position, bestPoint), 0.f, 1e-4f);
+    }
+    EXPECT_GT(hits, 500);
 }
 
 TEST_F(NavMeshTest, UnreachableAndOffMeshTargets) {
@@ -177,7 +236,8 @@ TEST_F(NavMeshTest, GeometryThatCannotBeBuiltLeavesNoMeshAndAWarning) {
         {"indices out of range", {{0, 0, 0}, {0, 0, 5}, {5, 0, 5}}, {0, 1, 7, -1, 0, 1}},
         {"coordinates that are not numbers", {{0, 0, 0}, {0, nan, 5}, {5, 0, 5}}, {0, 1, 2}},
         {"nothing walkable", wallOnly.vertices, wallOnly.indices},
-        {"too large an area", {{0, 0, 0}, {0, 0, 5}, {5, 0, 5}, {4e7f, 0, 0}, {4e7f, 0, 5}, {4e7f + 5, 0, 5}},
+        {"too large an area",
+         {{0, 0, 0}, {0, 0, 5}, {5, 0, 5}, {4e7f, 0, 0}, {4e7f, 0, 5}, {4e7f + 5, 0, 5}},
          {0, 1, 2, 3, 4, 5}},
     };
     for (auto& c : cases) {
