@@ -113,27 +113,34 @@ uniform vec4 uSpotDir[SPOT_COUNT];  // xyz the direction the light shines, w cos
 uniform vec3 uFogParams;  // linear: scale and offset of the distance; otherwise the density
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#if POINT_COUNT + SPOT_COUNT > 0
+// Toward a lamp (xyz from the camera, w one over its range): the direction, one over the distance,
+// and the fall-off to the edge of its range.
+float Reach(vec4 lamp, out vec3 d, out float inv) {
+    d = lamp.xyz - vView;
+    inv = inversesqrt(max(dot(d, d), 1e-8));
+    return clamp(1.0 - lamp.w / inv, 0.0, 1.0);
+}
+#endif
 void main() {
     vec3 sum = vLight;
 #if POINT_COUNT + SPOT_COUNT > 0
     vec3 n = normalize(vNormal);
+    vec3 toLamp;
+    float inv;
 #endif
 #if POINT_COUNT > 0
     for (int i = 0; i < POINT_COUNT; ++i) {
-        vec3 d = uPointPos[i].xyz - vView;
-        float inv = inversesqrt(max(dot(d, d), 1e-8));
-        float k = clamp(1.0 - uPointPos[i].w / inv, 0.0, 1.0);
-        sum += uPointColor[i] * (max(dot(n, d), 0.0) * inv * k * k);
+        float k = Reach(uPointPos[i], toLamp, inv);
+        sum += uPointColor[i] * (max(dot(n, toLamp), 0.0) * inv * k * k);
     }
 #endif
 #if SPOT_COUNT > 0
     for (int i = 0; i < SPOT_COUNT; ++i) {
-        vec3 d = uSpotPos[i].xyz - vView;
-        float inv = inversesqrt(max(dot(d, d), 1e-8));
-        float k = clamp(1.0 - uSpotPos[i].w / inv, 0.0, 1.0);
-        float c = -dot(d, uSpotDir[i].xyz) * inv;
+        float k = Reach(uSpotPos[i], toLamp, inv);
+        float c = -dot(toLamp, uSpotDir[i].xyz) * inv;
         float cone = smoothstep(uSpotDir[i].w, mix(uSpotDir[i].w, 1.0, 0.2), c);
-        sum += uSpotColor[i] * (max(dot(n, d), 0.0) * inv * k * k * cone);
+        sum += uSpotColor[i] * (max(dot(n, toLamp), 0.0) * inv * k * k * cone);
     }
 #endif
     vec3 rgb = vColor.rgb * sum;

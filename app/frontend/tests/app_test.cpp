@@ -77,6 +77,19 @@ protected:
     static State StateIn(const std::filesystem::path& dir, const std::string& scene) {
         return {Read(dir / PlainStore::kFileName), Read(dir / ProgressStore::kFileName), scene};
     }
+    // A window session from a fresh folder, recorded into the journal. A returning player's starts
+    // with the header lines that put the tutorial behind him (it would take the first taps).
+    ashgrove::Options Recorded(const std::string& journal, bool returning) {
+        ashgrove::Options o;
+        o.fresh = true;
+        o.dataDir = (dataDir / "windowed").string();
+        o.record = journal;
+        if (returning) {
+            o.script = (dataDir / "returning.script").string();
+            std::ofstream(o.script) << testing_support::FinishedTutorialScriptLines();
+        }
+        return o;
+    }
     // Plays the script in the window of a first start and reads the picture taken at its end.
     void Screenshot(const std::string& script, const std::string& png, Picture& shot) {
         int status = 0;
@@ -345,6 +358,15 @@ public:
             if (++count_ % 6 == 0) app_.Render();
         }
     }
+    // From the boot through the menu into the first realm. The label that was not on screen, or
+    // nothing.
+    std::string EnterFirstRealm() {
+        Frames(ashgrove::FramesFor(6));
+        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
+            if (!Click(label)) return label;
+        Frames(ashgrove::FramesFor(6));
+        return "";
+    }
     // Presses and releases the left button over the centre of the visible button with that label.
     bool Click(const std::string& label) {
         Button* b = UI::FindButtonByLabel(label);
@@ -448,20 +470,14 @@ private:
 
 TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
     std::string journal = (dataDir / "session.script").string();
-    ashgrove::Options o;
-    o.fresh = true;
-    o.dataDir = (dataDir / "windowed").string();
-    o.record = journal;
+    ashgrove::Options o = Recorded(journal, false);
     std::string scene, screen;
     {
         ashgrove::frontend::App app(o);
         std::string error;
         ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        s.Frames(ashgrove::FramesFor(6));
-        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
-            ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
-        s.Frames(ashgrove::FramesFor(4));
+        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Realm1");
         // Walk, turn the camera, strike, and walk diagonally.
         s.Key(SDLK_w, true);
@@ -516,24 +532,14 @@ TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
 TEST_F(WindowApp, TheKeyboardTypesIntoAFocusedTextFieldAndTheRecordingKeepsIt) {
     const std::string email = "InterfaceRealm/CloudAuthWindow/AuthPanel/RegisterForm/Email";
     std::string journal = (dataDir / "typing.script").string();
-    // A returning player: the tutorial would take the first taps.
-    std::string returning = (dataDir / "returning.script").string();
-    std::ofstream(returning) << testing_support::FinishedTutorialScriptLines() << "wait 0.1\n";
-    ashgrove::Options o;
-    o.fresh = true;
-    o.dataDir = (dataDir / "windowed").string();
-    o.script = returning;
-    o.record = journal;
+    ashgrove::Options o = Recorded(journal, true);
     std::string typed;
     {
         ashgrove::frontend::App app(o);
         std::string error;
         ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        s.Frames(ashgrove::FramesFor(6));
-        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
-            ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
-        s.Frames(ashgrove::FramesFor(4));
+        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
         for (const char* label : {"Account", "Register"}) ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
         ASSERT_TRUE(s.ClickPath(email));
         Object* hero = Runtime::Get().FindWithTag("Player");
@@ -586,24 +592,15 @@ std::map<std::string, std::string> SavedFiles(const std::filesystem::path& dir) 
 // a fight to the first kill. Every saved file and what the player would see come out the same.
 TEST_F(WindowApp, APartOfTheMainRoadPlayedInTheWindowReplaysWithoutOneToTheSameResult) {
     // A returning player: the journal starts with the script's header lines.
-    std::string returning = (dataDir / "returning.script").string();
-    std::ofstream(returning) << testing_support::FinishedTutorialScriptLines();
     std::string journal = (dataDir / "road.script").string();
-    ashgrove::Options o;
-    o.fresh = true;
-    o.dataDir = (dataDir / "windowed").string();
-    o.script = returning;
-    o.record = journal;
+    ashgrove::Options o = Recorded(journal, true);
     std::string screen;
     {
         ashgrove::frontend::App app(o);
         std::string error;
         ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        s.Frames(ashgrove::FramesFor(6));
-        for (const char* label : {"Continue", "Play", "Story Mode", "Ashgrove", "Start"})
-            ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
-        s.Frames(ashgrove::FramesFor(6));
+        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Realm1");
         auto dump = [] {
             std::ostringstream d;
