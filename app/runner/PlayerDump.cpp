@@ -28,6 +28,7 @@
 #include "game/shell/GameManager.h"
 #include "game/world/MountSystem/MountController.h"
 #include "game/world/MountSystem/MountManager.h"
+#include "game/world/Yoldas.h"
 
 namespace ashgrove {
 namespace {
@@ -71,6 +72,19 @@ void DumpPlayer(std::ostream& out) {
         if (const engine::Camera* cam = engine::Camera::main())
             if (const auto* clip = cam->GetComponentInParent<ProtectCameraFromWallClip>())
                 out << fmt::format(", camera offset {:.1f}", clip->targetMountCameraDistanceOffset);
+        out << "\n";
+    }
+    // Each companion travelling with the hero: how far behind, how hale, and whom it fights.
+    for (const Yoldas* companion : engine::Runtime::Get().FindObjectsOfType<Yoldas>()) {
+        if (!companion->oyuncuylaBirlikteMi) continue;
+        out << fmt::format("companion {}: {:.1f} m from the hero, health {:.0f}/{:.0f}", companion->yoldasID,
+                           glm::distance(companion->transform().position(), player->transform().position()),
+                           companion->yoldasCani, companion->yoldasAzamiCani);
+        if (const engine::Object* enemy = companion->suAnkiDusman.Get())
+            out << fmt::format(", fighting {} {:.1f} m away", enemy->tag,
+                               glm::distance(enemy->transform().position(), companion->transform().position()));
+        else
+            out << ", following";
         out << "\n";
     }
     std::string kills;
