@@ -64,6 +64,12 @@ void Miss(NavMeshHit& hit) { hit = NavMeshHit{}; }
 
 }  // namespace
 
+uint64_t NavMesh::Version() {
+    auto& w = nav::World::Get();
+    w.Flush();
+    return w.changes();
+}
+
 bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
     Miss(hit);
     auto& w = nav::World::Get();

@@ -5,6 +5,7 @@
 //
 // Areas: the builder marks every walkable polygon as area 0, whose bit in an area mask is 1.
 // NavMesh::AllAreas (-1) accepts every area.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -35,6 +36,10 @@ public:
 class NavMesh {
 public:
     static constexpr int AllAreas = -1;
+
+    // A count that goes up whenever the loaded navigation data changes (carving that is due is applied
+    // first): while it stays the same, every query below gives the same answer for the same input.
+    static uint64_t Version();
 
     // The nearest point of the mesh within maxDistance of sourcePosition (a sphere). False, with hit.hit
     // false and an infinite distance, when there is none.

@@ -341,6 +341,7 @@ void World::OnReset() {
     carves_.clear();
     carvesDirty_ = false;
     datas_.clear();
+    ++changes_;
 }
 
 std::unique_ptr<NavData> World::Build(const BuildSettings& s, const std::vector<Vector3>& vertices,
@@ -396,6 +397,7 @@ void World::SetData(const void* owner, std::unique_ptr<NavData> data, bool activ
         data->active = active;
         datas_.push_back(std::move(data));
     }
+    ++changes_;
     for (auto& m : moved) {
         if (!m.agent->isActiveAndEnabled() || !Place(*m.agent, m.pos)) continue;
         if (m.hadPath) m.agent->SetDestination(m.destination);
@@ -407,6 +409,7 @@ void World::SetActive(const void* owner, bool active) {
     for (auto& d : datas_) {
         if (d->owner != owner || d->active == active) continue;
         d->active = active;
+        ++changes_;
         if (!active) {
             for (NavMeshAgent* a : std::vector<NavMeshAgent*>(d->agents)) {
                 Vector3 p = V(d->crowd->getAgent(a->idx_)->npos);
@@ -649,6 +652,7 @@ void World::RebuildDirty() {
                 if (!flag) continue;
                 flag = 0;
                 RebuildTile(d.mesh, d.geometry, x, z, carves_, builder_);
+                ++changes_;
             }
         d.anyDirty = false;
         RepairAfterRebuild(d);

@@ -1,6 +1,7 @@
 #pragma once
 // The navigation system: the loaded meshes with their crowds, the enabled agents and obstacles, and the
 // frame's navigation phase. Internal to engine/nav; the game uses NavMesh and the components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -85,6 +86,9 @@ public:
     void SetActive(const void* owner, bool active);
     bool HasData(const void* owner) const;
     const std::vector<std::unique_ptr<NavData>>& datas() const { return datas_; }
+    // Goes up with every change of what a query can find: a mesh added, replaced, removed, switched
+    // on or off, or tiles rebuilt around carving obstacles.
+    uint64_t changes() const { return changes_; }
 
     // ---- agents and obstacles ----
     void AddAgent(NavMeshAgent* a);
@@ -124,6 +128,7 @@ private:
     std::vector<std::pair<NavMeshObstacle*, CarveShape>> carved_;
     std::vector<CarveShape> carves_;
     bool carvesDirty_ = false;
+    uint64_t changes_ = 0;
     TileBuilder builder_;
     dtPolyRef polys_[1024] = {};
     float straight_[256 * 3] = {};

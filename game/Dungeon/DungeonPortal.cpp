@@ -30,6 +30,10 @@ bool FloorOpen() {
 
 }  // namespace
 
+DungeonPortal::DungeonPortal() { existing_.push_back(this); }
+
+DungeonPortal::~DungeonPortal() { std::erase(existing_, this); }
+
 bool DungeonPortal::IsInEndlessRun() {
     if (engine::SceneManager::GetActiveScene().name == "EndlessDungeon") return true;
     EndlessDungeonManager* run = EndlessDungeonManager::Instance.Get();

@@ -12,6 +12,12 @@ class DungeonPortal : public engine::Component {
     ENGINE_COMPONENT(DungeonPortal)
 public:
     static inline std::vector<engine::Ref<DungeonPortal>> AllPortals;
+    // Every portal that exists, enabled or not, in the order they were made (which is the order the
+    // runtime keeps its components in): a search over all of them needs no scan of every component.
+    static const std::vector<DungeonPortal*>& Existing() { return existing_; }
+
+    DungeonPortal();
+    ~DungeonPortal() override;
 
     bool isExit = false;
     std::string targetSceneName = "Dungeon1";
@@ -27,4 +33,7 @@ public:
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    static inline std::vector<DungeonPortal*> existing_;
 };

@@ -175,11 +175,12 @@ void OyuncuGorevKontrol::SetHolyShineVisualsActive(bool active) {
 namespace {
 
 // The nearest portal that passes the test: among the listed (enabled) portals, else, when none of
-// them passes, among every active portal of the scene.
+// them passes, among every active portal of the scene (one whose switching on is still under way is
+// not listed yet).
 template <class Pred>
 DungeonPortal* NearestPortal(const Vector3& from, Pred pass) {
     if (DungeonPortal* listed = NearestEntry<DungeonPortal>(DungeonPortal::AllPortals, from, pass)) return listed;
-    return NearestEntry<DungeonPortal>(engine::Runtime::Get().FindObjectsOfType<DungeonPortal>(), from, pass);
+    return NearestEntry<DungeonPortal>(DungeonPortal::Existing(), from, pass);
 }
 
 }  // namespace

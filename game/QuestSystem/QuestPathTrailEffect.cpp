@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -223,7 +224,37 @@ bool QuestPathTrailEffect::InDisabledArea(const Vector3& g) const {
     return g.x > kPortalRoomRegionX;
 }
 
+QuestPathTrailEffect::PointKey QuestPathTrailEffect::KeyOf(const Vector3& v) {
+    PointKey k;
+    std::memcpy(&k.x, &v.x, sizeof k.x);
+    std::memcpy(&k.y, &v.y, sizeof k.y);
+    std::memcpy(&k.z, &v.z, sizeof k.z);
+    return k;
+}
+
+size_t QuestPathTrailEffect::PointKeyHash::operator()(const PointKey& k) const {
+    uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ k.y) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ k.z) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+void QuestPathTrailEffect::CheckNavVersion() {
+    const uint64_t version = engine::NavMesh::Version();
+    if (_navVersionKnown && version == _navVersion) return;
+    _navVersion = version;
+    _navVersionKnown = true;
+    _meshHeights.clear();
+    _pathKept = false;
+}
+
 void QuestPathTrailEffect::BuildPath(const Vector3& from) {
+    CheckNavVersion();
+    const PointKey fromKey = KeyOf(from), toKey = KeyOf(_currentTargetPos);
+    if (_pathKept && fromKey == _pathFrom && toKey == _pathTo) {
+        _debugStatus = _pathOnMesh ? "✨ Yol Aktif (NavMesh)" : "✨ Yol Aktif (Doğrudan Hat)";
+        return;
+    }
     _pathCorners.clear();
     Vector3 start = from, target = _currentTargetPos;
     engine::NavMeshHit hit;
@@ -233,19 +264,31 @@ void QuestPathTrailEffect::BuildPath(const Vector3& from) {
         _navMeshPath.corners.size() >= 2) {
         _pathCorners.assign(_navMeshPath.corners.begin(), _navMeshPath.corners.end());
         _pathCorners[0] = start;
-        _debugStatus = "✨ Yol Aktif (NavMesh)";
+        _pathOnMesh = true;
     } else {
         _pathCorners = {start, target};
-        _debugStatus = "✨ Yol Aktif (Doğrudan Hat)";
+        _pathOnMesh = false;
     }
+    _debugStatus = _pathOnMesh ? "✨ Yol Aktif (NavMesh)" : "✨ Yol Aktif (Doğrudan Hat)";
     _totalPathLength = 0.f;
     for (size_t i = 1; i < _pathCorners.size(); ++i)
         _totalPathLength += glm::distance(_pathCorners[i - 1], _pathCorners[i]);
+    _pathKept = true;
+    _pathFrom = fromKey;
+    _pathTo = toKey;
 }
 
 float QuestPathTrailEffect::SnapHeight(const Vector3& q) {
+    // A trail draws at most a few hundred points a frame; far more kept points are old ones.
+    constexpr size_t kMaxKeptHeights = 8192;
+    const PointKey key = KeyOf(q);
+    if (auto it = _meshHeights.find(key); it != _meshHeights.end()) return it->second;
     engine::NavMeshHit hit;
-    if (engine::NavMesh::SamplePosition(q, hit, 4.f, engine::NavMesh::AllAreas)) return hit.position.y;
+    if (engine::NavMesh::SamplePosition(q, hit, 4.f, engine::NavMesh::AllAreas)) {
+        if (_meshHeights.size() >= kMaxKeptHeights) _meshHeights.clear();
+        _meshHeights.emplace(key, hit.position.y);
+        return hit.position.y;
+    }
     const int n =
         engine::Physics::RaycastNonAlloc(q + Vector3(0.f, 3.f, 0.f), Vector3(0.f, -1.f, 0.f), _groundRaycastHits, 15.f,
                                          _groundLayerMask, engine::QueryTriggerInteraction::Ignore);
@@ -275,6 +318,7 @@ int QuestPathTrailEffect::PlaceParticles(float dt) {
         return 0;
     }
     if (!ps->isPlaying()) ps->Play();
+    CheckNavVersion();
     const float s = 1.f / std::max(_particlesPerMeter, 0.5f);
     float f = 0.f;
     if (_enableForwardMovement) {

@@ -7,10 +7,16 @@
 // and phase of each particle come from tables built once, indexed by step number, so the pattern
 // stands still from frame to frame. The particle system emits nothing itself.
 //
+// The path and the mesh heights of the trail's points are kept while the navigation data stays as
+// it was: a player standing still, or walking along a straight stretch, asks for the same points
+// frame after frame, and the mesh would give the same answers again.
+//
 // Off (no particles) in the endless dungeon, during an endless run, in the portal-keeper room,
 // without a target (the beacon parked below -500 m) and within 2.5 m of the target.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -99,4 +105,25 @@ private:
     float SnapHeight(const engine::Vector3& q);
     bool IsPlayerCollider(const engine::RaycastHit& hit) const;
     int _sceneListener = 0;
+
+    // A point by the bits of its coordinates, so only the very same point finds a kept answer.
+    struct PointKey {
+        uint32_t x, y, z;
+        bool operator==(const PointKey&) const = default;
+    };
+    struct PointKeyHash {
+        size_t operator()(const PointKey& k) const;
+    };
+    static PointKey KeyOf(const engine::Vector3& v);
+    // The navigation data's version the kept path and heights were found on.
+    uint64_t _navVersion = 0;
+    bool _navVersionKnown = false;
+    // The mesh height of each point asked for (points off the mesh are asked again, as the ground
+    // under them is found by physics, which moves).
+    std::unordered_map<PointKey, float, PointKeyHash> _meshHeights;
+    // The path last built, and from where to where.
+    bool _pathKept = false, _pathOnMesh = false;
+    PointKey _pathFrom{}, _pathTo{};
+    // Forgets what was kept when the navigation data changed since.
+    void CheckNavVersion();
 };

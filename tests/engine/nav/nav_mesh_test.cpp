@@ -327,6 +327,46 @@ TEST_F(NavMeshTest, ResetDropsEveryMesh) {
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, hit, 1.f, NavMesh::AllAreas));
 }
 
+// Queries leave the version alone; every change of what they could find moves it.
+TEST_F(NavMeshTest, TheVersionMovesWithEveryChangeAQueryCouldSee) {
+    Geometry g = FloorWithWall();
+    NavMeshSurface* surface = BuildSurface(g);
+    uint64_t v = NavMesh::Version();
+    auto moved = [&] {
+        const uint64_t now = NavMesh::Version();
+        const bool changed = now != v;
+        v = now;
+        return changed;
+    };
+    NavMeshHit hit;
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::SamplePosition({-5, 0, 5}, hit, 2.f, NavMesh::AllAreas));
+    EXPECT_TRUE(NavMesh::CalculatePath({-5, 0, 5}, {5, 0, 5}, NavMesh::AllAreas, path));
+    Step();
+    EXPECT_FALSE(moved()) << "queries and a frame";
+
+    auto* box = Object::Create("Box");
+    auto* obstacle = box->AddComponent<NavMeshObstacle>();
+    obstacle->shape = NavMeshObstacleShape::Box;
+    obstacle->size = {2, 2, 2};
+    obstacle->carveOnlyStationary = false;
+    obstacle->carving = true;
+    box->transform().SetPosition({-5, 0, 0});
+    EXPECT_TRUE(moved()) << "carved";
+    Step();
+    EXPECT_FALSE(moved()) << "carved, standing";
+    obstacle->SetEnabled(false);
+    EXPECT_TRUE(moved()) << "uncarved";
+    surface->SetEnabled(false);
+    EXPECT_TRUE(moved()) << "switched off";
+    surface->SetEnabled(true);
+    EXPECT_TRUE(moved()) << "switched on";
+    surface->BuildNavMesh();
+    EXPECT_TRUE(moved()) << "rebuilt";
+    surface->RemoveData();
+    EXPECT_TRUE(moved()) << "removed";
+}
+
 // A closed door: a carving box in a doorway cuts the only way through; opening restores it.
 TEST_F(NavMeshTest, CarvingObstacleClosesAndOpensADoorway) {
     Geometry g;

@@ -1,5 +1,6 @@
 // The quest arrow's screen marker and the path trail: the marker's edge placement, fade and distance
-// text; the trail's particles along a path, its reach, its off regions and its ground layers.
+// text; the trail's particles along a path, its reach, its off regions and its ground layers, and its
+// heights following a navigation mesh rebuilt under it.
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
@@ -9,6 +10,7 @@
 #include "game/QuestSystem/GorevOkuUI.h"
 #include "game/QuestSystem/QuestPathTrailEffect.h"
 #include "game/shell/GameManager.h"
+#include "tests/engine/nav/nav_test_support.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -126,6 +128,46 @@ TEST_F(Trail, ItStopsAtItsLengthAndWhereItIsOff) {
     EXPECT_EQ(Particles(), 258);
     for (const engine::Particle& p : trail->GetComponent<engine::ParticleSystem>()->particles())
         EXPECT_LE(p.position.x, 65.01f);
+}
+
+// The same points are asked for frame after frame: what the mesh gave is kept only while the mesh
+// stays as it was.
+TEST_F(Trail, ItsParticlesStandOnTheMeshAsItIsNow) {
+    nav_test::Geometry flat;
+    flat.Floor(-32, -32, 32, 32);
+    engine::NavMeshSurface* surface = nav_test::BuildSurface(flat);
+    player->transform().SetPosition({-16.f, 0.f, 0.f});
+    beacon->transform().SetPosition({16.f, 0.f, 0.f});
+    Step();
+    const std::vector<engine::Particle> first = trail->GetComponent<engine::ParticleSystem>()->particles();
+    ASSERT_GT(first.size(), 100u);
+    Step();
+    const auto& again = trail->GetComponent<engine::ParticleSystem>()->particles();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(again[i].position, first[i].position) << i;
+
+    // A step of 0.5 m in the middle, rebuilt under a trail whose path stays the same straight line
+    // (the tiles at its ends come out as they were, so the very same points are asked for).
+    nav_test::Geometry stepped = flat;
+    stepped.Box({-2.f, 0.f, -6.f}, {2.f, 0.5f, 6.f});
+    surface->SetGeometry(stepped.vertices, stepped.indices);
+    surface->BuildNavMesh();
+    Step();
+    const auto& now = trail->GetComponent<engine::ParticleSystem>()->particles();
+    ASSERT_EQ(now.size(), first.size());
+    int raised = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(now[i].position.x, first[i].position.x) << i;
+        ASSERT_EQ(now[i].position.z, first[i].position.z) << i;
+        const float lift = now[i].position.y - first[i].position.y;
+        if (std::abs(first[i].position.x) < 1.5f) {
+            EXPECT_NEAR(lift, 0.5f, 0.1f) << i;
+            ++raised;
+        } else if (std::abs(first[i].position.x) > 11.f) {
+            EXPECT_EQ(lift, 0.f) << i;  // tiles of their own, built as before
+        }
+    }
+    EXPECT_GT(raised, 10);
 }
 
 TEST_F(Trail, WithoutItsGroundLayersTheMaskIsEveryLayerButThePlayers) {

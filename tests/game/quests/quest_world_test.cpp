@@ -3,6 +3,7 @@
 // spawner's edge cases; the newer quests' gated objects, trigger and spawners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Stores.h"
 #include "engine/ui/Text.h"
+#include "game/Dungeon/DungeonPortal.h"
 #include "game/Inventory/ItemInfo.h"
 #include "game/QuestSystem/CollectableSpawnerGorevsiz.h"
 #include "game/QuestSystem/CollectablesSpawner.h"
@@ -358,6 +360,41 @@ TEST_F(QuestWorldTest, ADefeatRowPlacesItsSpawnerOnlyWhenItAsksForOne) {
 }
 
 // ---------------------------------------------------------------- the newer quests' world
+
+// The way out is the nearest enabled exit portal; when none is listed, an exit whose switching on
+// is still under way (its scene is being built) counts too, and a destroyed one never does.
+TEST_F(QuestWorldTest, TheClosestExitIsTheNearestEnabledExitPortal) {
+    auto portal = [&](const char* name, Vector3 at, bool exit) {
+        Object* o = Object::Create(name);
+        o->transform().SetPosition(at);
+        auto* p = o->AddComponent<DungeonPortal>();
+        p->isExit = exit;
+        return p;
+    };
+    const Vector3 me = player->transform().position();
+    DungeonPortal* entry = portal("Entry", me + Vector3(1.f, 0.f, 0.f), false);
+    DungeonPortal* far = portal("FarExit", me + Vector3(30.f, 0.f, 0.f), true);
+    DungeonPortal* near = portal("NearExit", me + Vector3(0.f, 0.f, 12.f), true);
+    EXPECT_EQ(quests->GetClosestExitPortal(), near);
+    EXPECT_EQ(quests->GetPortalToScene(entry->targetSceneName), entry);
+    near->SetEnabled(false);
+    EXPECT_EQ(quests->GetClosestExitPortal(), far);
+    far->gameObject()->SetActive(false);
+    EXPECT_EQ(quests->GetClosestExitPortal(), nullptr);
+
+    rt().BeginConstruction();
+    DungeonPortal* building = portal("BuildingExit", me + Vector3(50.f, 0.f, 0.f), true);
+    EXPECT_TRUE(std::none_of(DungeonPortal::AllPortals.begin(), DungeonPortal::AllPortals.end(),
+                             [&](const auto& p) { return p.Get() == building; }));
+    EXPECT_EQ(quests->GetClosestExitPortal(), building);
+    rt().EndConstruction();
+    EXPECT_EQ(quests->GetClosestExitPortal(), building);
+    engine::Destroy(building->gameObject());
+    EXPECT_EQ(quests->GetClosestExitPortal(), nullptr);
+    Step();
+    near->SetEnabled(true);
+    EXPECT_EQ(quests->GetClosestExitPortal(), near);
+}
 
 class NewerQuestWorld : public QuestWorldTest {
 protected:
