@@ -204,9 +204,20 @@ Vector2 RectTransform::anchoredPosition() {
     return anchored_;
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
-    Refresh();
+    if (!gameObject()) {
+        anchored_ = v;
+        return;
+    }
+    // Both refreshes measure against the parent's rectangle. When the first changes nothing, no
+    // listener ran and nothing else moved, so the second uses the same measure.
+    RectTransform* p = parentRect();
+    const Rect pr = p ? p->rect() : Rect{};
+    const bool changed = RefreshWith(p ? &pr : nullptr, true);
     anchored_ = v;
-    Refresh();
+    if (changed)
+        Refresh();
+    else
+        RefreshWith(p ? &pr : nullptr, true);
 }
 Vector3 RectTransform::anchoredPosition3D() {
     Vector2 a = anchoredPosition();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -44,6 +45,10 @@ constexpr float kTwoPi = 6.28318530718f;
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 float Frac(float v) { return v - std::floor(v); }
 bool Valid(const Vector3& p) { return p.y > -500.f; }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 int QuestPathTrailEffect::GroundMask() {
@@ -245,6 +250,8 @@ void QuestPathTrailEffect::CheckNavVersion() {
     _navVersion = version;
     _navVersionKnown = true;
     _meshHeights.clear();
+    _askedNow.clear();
+    _askedBefore.clear();
     _pathKept = false;
 }
 
@@ -282,13 +289,23 @@ float QuestPathTrailEffect::SnapHeight(const Vector3& q) {
     // A trail draws at most a few hundred points a frame; far more kept points are old ones.
     constexpr size_t kMaxKeptHeights = 8192;
     const PointKey key = KeyOf(q);
-    if (auto it = _meshHeights.find(key); it != _meshHeights.end()) return it->second;
+    const size_t asked = _askedIndex++;
+    if (asked < _askedBefore.size() && _askedBefore[asked].onMesh && _askedBefore[asked].key == key) {
+        _askedNow.push_back(_askedBefore[asked]);
+        return _askedBefore[asked].height;
+    }
+    if (auto it = _meshHeights.find(key); it != _meshHeights.end()) {
+        _askedNow.push_back({key, it->second, true});
+        return it->second;
+    }
     engine::NavMeshHit hit;
     if (engine::NavMesh::SamplePosition(q, hit, 4.f, engine::NavMesh::AllAreas)) {
         if (_meshHeights.size() >= kMaxKeptHeights) _meshHeights.clear();
         _meshHeights.emplace(key, hit.position.y);
+        _askedNow.push_back({key, hit.position.y, true});
         return hit.position.y;
     }
+    _askedNow.push_back({key, 0.f, false});
     const int n =
         engine::Physics::RaycastNonAlloc(q + Vector3(0.f, 3.f, 0.f), Vector3(0.f, -1.f, 0.f), _groundRaycastHits, 15.f,
                                          _groundLayerMask, engine::QueryTriggerInteraction::Ignore);
@@ -319,6 +336,9 @@ int QuestPathTrailEffect::PlaceParticles(float dt) {
     }
     if (!ps->isPlaying()) ps->Play();
     CheckNavVersion();
+    std::swap(_askedNow, _askedBefore);
+    _askedNow.clear();
+    _askedIndex = 0;
     const float s = 1.f / std::max(_particlesPerMeter, 0.5f);
     float f = 0.f;
     if (_enableForwardMovement) {
@@ -408,8 +428,17 @@ int QuestPathTrailEffect::PlaceParticles(float dt) {
 }
 
 void QuestPathTrailEffect::LateUpdate() {
-    transform().SetPositionAndRotation(Vector3(0.f), engine::Quat::identity);
-    transform().SetLocalScale(Vector3(1.f));
+    // Back at the world's origin, unscaled; left untouched when it already is, as a moved transform
+    // makes the physics look over its copies again.
+    engine::Transform& t = transform();
+    const Vector3 origin(0.f), unit(1.f);
+    const engine::Quaternion identity = engine::Quat::identity;
+    const bool placed = !t.parent() && SameBits(t.localPosition(), origin) && SameBits(t.localRotation(), identity) &&
+                        SameBits(t.localScale(), unit);
+    if (!placed) {
+        t.SetPositionAndRotation(origin, identity);
+        t.SetLocalScale(unit);
+    }
     if (!_playerTransform && !ResolvePlayer()) {
         _debugStatus = "❌ Oyuncu (Player) bulunamadı!";
         return;

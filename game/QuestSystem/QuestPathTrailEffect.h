@@ -121,6 +121,15 @@ private:
     // The mesh height of each point asked for (points off the mesh are asked again, as the ground
     // under them is found by physics, which moves).
     std::unordered_map<PointKey, float, PointKeyHash> _meshHeights;
+    // The points of this frame and the last in the order they were asked for, with their mesh
+    // heights: a trail that stands still asks for the same ones in the same order.
+    struct AskedPoint {
+        PointKey key;
+        float height;
+        bool onMesh;
+    };
+    std::vector<AskedPoint> _askedNow, _askedBefore;
+    size_t _askedIndex = 0;
     // The path last built, and from where to where.
     bool _pathKept = false, _pathOnMesh = false;
     PointKey _pathFrom{}, _pathTo{};

@@ -103,8 +103,11 @@ void EnemyHealthBarUI::UpdatePosition() {
     engine::CanvasGroup* group = canvasGroup.Get();
     if (!cam || !target || !rect || !group) return;
 
-    const Vector3 anchor = target->transform().position() + Vector3(0.f, 2.f, 0.f);
-    const Vector3 screen = cam->WorldToScreenPoint(anchor);
+    const Vector3 targetPosition = target->transform().position();
+    const Vector3 anchor = targetPosition + Vector3(0.f, 2.f, 0.f);
+    // The screen point is the viewport point scaled to the camera's pixels: one projection for both.
+    const Vector3 vp = cam->WorldToViewportPoint(anchor);
+    const Vector3 screen = cam->ViewportToScreenPoint(vp);
     const float W = static_cast<float>(engine::Application::screenWidth);
     const float H = static_cast<float>(engine::Application::screenHeight);
     if (screen.z < 0.f || screen.x < -100.f || screen.x > W + 100.f || screen.y < -100.f || screen.y > H + 100.f) {
@@ -116,14 +119,13 @@ void EnemyHealthBarUI::UpdatePosition() {
     if (!canvas) {
         engine::Log::Warning("[" + target->name + "] No parent canvas found!");
     } else if (useViewportMethod) {
-        const Vector3 vp = cam->WorldToViewportPoint(anchor);
         Vector2 size{W, H};
-        if (auto* canvasRect = canvas->GetComponent<engine::RectTransform>()) {
+        if (auto* canvasRect = CanvasRect(*canvas)) {
             const engine::Rect r = canvasRect->rect();
             size = {r.width, r.height};
         }
         rect->SetAnchoredPosition({(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y + yOffset});
-    } else if (auto* canvasRect = canvas->GetComponent<engine::RectTransform>()) {
+    } else if (auto* canvasRect = CanvasRect(*canvas)) {
         Vector2 local;
         const engine::Camera* eventCam = canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay ? nullptr : cam;
         engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvasRect, {screen.x, screen.y}, eventCam,
@@ -131,7 +133,7 @@ void EnemyHealthBarUI::UpdatePosition() {
         rect->SetAnchoredPosition({local.x, local.y + yOffset});
     }
 
-    const float d = glm::length(target->transform().position() - cam->transform().position());
+    const float d = glm::length(targetPosition - cam->transform().position());
     float alpha;
     if (d > maxDistance) alpha = 0.f;
     else if (d <= fadeStartDistance) alpha = 1.f;
@@ -142,6 +144,16 @@ void EnemyHealthBarUI::UpdatePosition() {
         engine::Log::Info(fmt::format("[{}] world ({}, {}, {}) screen ({}, {}) canvas ({}, {}) screen size {}x{} camera {}",
                                       target->name, anchor.x, anchor.y, anchor.z, screen.x, screen.y,
                                       rect->anchoredPosition().x, rect->anchoredPosition().y, W, H, cam->name()));
+}
+
+engine::RectTransform* EnemyHealthBarUI::CanvasRect(engine::Canvas& canvas) {
+    engine::RectTransform* rect = canvasRect_.Get();
+    if (!rect || canvasRectOwner_.Get() != &canvas) {
+        rect = canvas.GetComponent<engine::RectTransform>();
+        canvasRect_ = rect;
+        canvasRectOwner_ = &canvas;
+    }
+    return rect;
 }
 
 void EnemyHealthBarUI::UpdateHealthBar() {

@@ -64,5 +64,10 @@ private:
     int shownCurrent_ = -1, shownMax_ = -1;
     std::string shownNameKey_;
 
+    // The canvas's own rectangle, looked up once per canvas (a bar's canvas keeps it).
+    engine::Ref<engine::RectTransform> canvasRect_;
+    engine::Ref<engine::Canvas> canvasRectOwner_;
+    engine::RectTransform* CanvasRect(engine::Canvas& canvas);
+
     void CacheParts();
 };

@@ -1,5 +1,7 @@
 #include "game/world/MapMarker2.h"
 
+#include <cstring>
+
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -56,9 +58,22 @@ void MapMarker2::Update() {
     MapCanvasController2* map = MapCanvasController2::Instance();
     if (!map || !img) return;
     map->checkIn(*this);
-    img->transform().SetRotation(engine::Quat::identity);
+    KeepIconLevel(img->transform());
     if (alwaysOnTop || herYerdenGorunsunMu || gameObject()->name.find("HolyShine") != std::string::npos)
         img->transform().SetAsLastSibling();
+}
+
+void MapMarker2::KeepIconLevel(engine::Transform& icon) {
+    const engine::Quaternion local = icon.localRotation();
+    bool still = levelKept_ && icon.parent() == levelParent_ && std::memcmp(&levelRotation_, &local, sizeof local) == 0;
+    for (const engine::Transform* p = icon.parent(); still && p; p = p->parent())
+        if (p->changeStamp() > levelStamp_) still = false;
+    if (still) return;
+    icon.SetRotation(engine::Quat::identity);
+    levelKept_ = true;
+    levelParent_ = icon.parent();
+    levelStamp_ = engine::Transform::globalChangeStamp;
+    levelRotation_ = icon.localRotation();
 }
 
 void MapMarker2::OnEnable() {}
@@ -85,7 +100,11 @@ bool MapMarker2::isVisible() const {
 engine::Vector3 MapMarker2::getPosition() const { return transform().position(); }
 
 void MapMarker2::setLocalPos(float x, float y, float z) {
-    if (engine::Image* img = markerImage.Get()) img->transform().SetLocalPosition({x, y, z});
+    engine::Image* img = markerImage.Get();
+    if (!img) return;
+    // An icon already there is left untouched, so nothing counts it as moved.
+    const engine::Vector3 at(x, y, z), now = img->transform().localPosition();
+    if (std::memcmp(&at, &now, sizeof at) != 0) img->transform().SetLocalPosition(at);
 }
 
 void MapMarker2::setOpacity(float opacity) {

@@ -4,6 +4,7 @@
 // group; every frame it asks the single MapCanvasController2 to place the icon by the object's
 // direction and horizontal distance. Without a minimap the object carrying the marker goes, so put
 // a marker on a child of anything that must stay.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -42,4 +43,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    // The icon is kept level on the map: its local rotation is set again only when its parent, or
+    // one of the parent's own parents, may have turned since (or someone else turned the icon).
+    void KeepIconLevel(engine::Transform& icon);
+    bool levelKept_ = false;
+    const engine::Transform* levelParent_ = nullptr;
+    uint64_t levelStamp_ = 0;
+    engine::Quaternion levelRotation_{1.f, 0.f, 0.f, 0.f};
 };

@@ -82,6 +82,32 @@ TEST_F(Minimap, RadiusRimAndFade) {
     EXPECT_FLOAT_EQ(Alpha(everywhere), 1.f);
 }
 
+// An icon stays level on the map whatever turns it: the map under it, the map's own parent, or
+// the icon itself.
+TEST_F(Minimap, IconsStayLevelAsTheMapTurns) {
+    MapMarker2* near = Marker({3.f, 0.f, 4.f});
+    Frames(2);
+    engine::Transform& icon = near->MarkerImage()->transform();
+    auto level = [&] {
+        const engine::Quaternion q = icon.rotation();
+        return std::abs(std::abs(q.w) - 1.f) < 1e-5f;
+    };
+    ASSERT_TRUE(level());
+    engine::Transform* group = icon.parent();
+    ASSERT_NE(group, nullptr);
+    group->SetLocalRotation(engine::Quat::Euler(0.f, 0.f, 30.f));
+    Step();
+    EXPECT_TRUE(level()) << "the marker group turned";
+    Step();
+    EXPECT_TRUE(level()) << "a frame later";
+    map->transform().SetLocalRotation(engine::Quat::Euler(0.f, 0.f, -75.f));
+    Step();
+    EXPECT_TRUE(level()) << "the whole map turned";
+    icon.SetLocalRotation(engine::Quat::Euler(0.f, 0.f, 10.f));
+    Step();
+    EXPECT_TRUE(level()) << "the icon itself turned";
+}
+
 TEST_F(Minimap, TheFirstRealmSeesFartherAndHidesPastTheRadius) {
     ASSERT_NO_FATAL_FAILURE(Enter("Realm1"));
     MapMarker2* rim = Marker({21.f, 0.f, 0.f});
