@@ -18,6 +18,7 @@
 
 #include "engine/content/LoadContext.h"
 #include "engine/core/Component.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -28,48 +29,55 @@ struct FieldCodec;  // static void Read(const Json&, T&, LoadContext&); static J
 template <>
 struct FieldCodec<int> {
     static void Read(const Json& j, int& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<int>();
-        else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
-        else ctx.Error("expected an integer");
+        if (j.is_boolean())
+            v = j.get<bool>() ? 1 : 0;
+        else if (!JsonToInt(j, v))
+            ctx.Error(j.is_number() ? "integer out of range" : "expected an integer");
     }
     static Json Write(const int& v) { return v; }
 };
 template <>
 struct FieldCodec<int64_t> {
     static void Read(const Json& j, int64_t& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<int64_t>(); else ctx.Error("expected an integer");
+        if (!JsonToInt(j, v)) ctx.Error(j.is_number() ? "integer out of range" : "expected an integer");
     }
     static Json Write(const int64_t& v) { return v; }
 };
 template <>
 struct FieldCodec<float> {
     static void Read(const Json& j, float& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<float>(); else ctx.Error("expected a number");
+        if (!JsonToFloat(j, v)) ctx.Error(j.is_number() ? "number out of range" : "expected a number");
     }
     static Json Write(const float& v) { return v; }
 };
 template <>
 struct FieldCodec<double> {
     static void Read(const Json& j, double& v, LoadContext& ctx) {
-        if (j.is_number()) v = j.get<double>(); else ctx.Error("expected a number");
+        if (!JsonToFloat(j, v)) ctx.Error(j.is_number() ? "number out of range" : "expected a number");
     }
     static Json Write(const double& v) { return v; }
 };
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number()) v = j.get<double>() != 0.0;
-        else ctx.Error("expected true or false");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number())
+            v = j.get<double>() != 0.0;
+        else
+            ctx.Error("expected true or false");
     }
     static Json Write(const bool& v) { return v; }
 };
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& v, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_number() || j.is_boolean()) v = j.dump();
-        else ctx.Error("expected a text");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_number() || j.is_boolean())
+            v = j.dump();
+        else
+            ctx.Error("expected a text");
     }
     static Json Write(const std::string& v) { return v; }
 };
@@ -80,7 +88,11 @@ void ReadFloats(const Json& j, V& v, LoadContext& ctx) {
         ctx.Error("expected an array of " + std::to_string(N) + " numbers");
         return;
     }
-    for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i) v[i] = j[static_cast<size_t>(i)].get<float>();
+    for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i)
+        if (!JsonToFloat(j[static_cast<size_t>(i)], v[i])) {
+            ctx.Error("expected an array of " + std::to_string(N) + " numbers in range");
+            return;
+        }
 }
 
 template <>
@@ -91,8 +103,13 @@ struct FieldCodec<Vector2> {
 template <>
 struct FieldCodec<Vector3> {
     static void Read(const Json& j, Vector3& v, LoadContext& ctx) {
-        if (j.is_number()) v = Vector3(j.get<float>());
-        else ReadFloats<3>(j, v, ctx);
+        float f = 0.f;
+        if (!j.is_number())
+            ReadFloats<3>(j, v, ctx);
+        else if (JsonToFloat(j, f))
+            v = Vector3(f);
+        else
+            ctx.Error("number out of range");
     }
     static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 };
@@ -105,8 +122,16 @@ struct FieldCodec<Vector4> {
 template <>
 struct FieldCodec<Vector2Int> {
     static void Read(const Json& j, Vector2Int& v, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != 2) { ctx.Error("expected [x, y]"); return; }
-        v = {j[0].get<int>(), j[1].get<int>()};
+        if (!j.is_array() || j.size() != 2) {
+            ctx.Error("expected [x, y]");
+            return;
+        }
+        Vector2Int r;
+        if (!JsonToInt(j[0], r.x) || !JsonToInt(j[1], r.y)) {
+            ctx.Error("expected [x, y] as integers in range");
+            return;
+        }
+        v = r;
     }
     static Json Write(const Vector2Int& v) { return Json::array({v.x, v.y}); }
 };
@@ -130,20 +155,26 @@ struct EnumNames {
     static constexpr const char* const* names = nullptr;
     static constexpr int count = 0;
 };
-#define ENGINE_ENUM_NAMES(E, ...)                                               \
-    template <>                                                                 \
-    struct engine::EnumNames<E> {                                               \
-        static constexpr const char* const names[] = {__VA_ARGS__};             \
-        static constexpr int count = sizeof(names) / sizeof(names[0]);          \
+#define ENGINE_ENUM_NAMES(E, ...)                                      \
+    template <>                                                        \
+    struct engine::EnumNames<E> {                                      \
+        static constexpr const char* const names[] = {__VA_ARGS__};    \
+        static constexpr int count = sizeof(names) / sizeof(names[0]); \
     }
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, LoadContext& ctx) {
-        if (j.is_number_integer()) { v = static_cast<E>(j.get<int>()); return; }
+        if (int i = 0; j.is_number_integer() && JsonToInt(j, i)) {
+            v = static_cast<E>(i);
+            return;
+        }
         if (j.is_string()) {
             for (int i = 0; i < EnumNames<E>::count; ++i)
-                if (j.get<std::string>() == EnumNames<E>::names[i]) { v = static_cast<E>(i); return; }
+                if (j.get<std::string>() == EnumNames<E>::names[i]) {
+                    v = static_cast<E>(i);
+                    return;
+                }
             ctx.Error("unknown enum value '" + j.get<std::string>() + "'");
             return;
         }
@@ -159,7 +190,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
-        if (!j.is_array()) { ctx.Error("expected a list"); return; }
+        if (!j.is_array()) {
+            ctx.Error("expected a list");
+            return;
+        }
         // References queued by an earlier read point into the old elements: keep them alive.
         if (!v.empty()) ctx.KeepUntilResolved(std::make_shared<std::vector<T>>(std::move(v)));
         v.clear();
@@ -179,10 +213,19 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
-        if (j.is_null()) { v.Reset(); return; }
-        if (!j.is_string()) { ctx.Error("expected a reference text"); return; }
+        if (j.is_null()) {
+            v.Reset();
+            return;
+        }
+        if (!j.is_string()) {
+            ctx.Error("expected a reference text");
+            return;
+        }
         std::string path = j.get<std::string>();
-        if (path.empty()) { v.Reset(); return; }
+        if (path.empty()) {
+            v.Reset();
+            return;
+        }
         Ref<T>* target = &v;
         ctx.DeferReference(path, [target](Object* o, Component* c, LoadContext& cx, const std::string& p) {
             if constexpr (std::is_same_v<T, Object>) {
@@ -234,8 +277,10 @@ struct FieldCodec<T, std::enable_if_t<!std::is_enum_v<T> && nlohmann::detail::ha
 Json WriteReference(const Object* o, const Component* c);
 template <class T>
 Json FieldCodec<Ref<T>>::Write(const Ref<T>& v) {
-    if constexpr (std::is_same_v<T, Object>) return WriteReference(v.Get(), nullptr);
-    else return WriteReference(v.Get() ? v.Get()->gameObject() : nullptr, v.Get());
+    if constexpr (std::is_same_v<T, Object>)
+        return WriteReference(v.Get(), nullptr);
+    else
+        return WriteReference(v.Get() ? v.Get()->gameObject() : nullptr, v.Get());
 }
 
 template <class T>
@@ -259,8 +304,8 @@ public:
         f.write = [member](const Component& c) { return FieldCodec<M>::Write(static_cast<const T&>(c).*member); };
         f.copy = [member](Component& to, const Component& from, LoadContext& ctx) {
             // Through the authored form, so references inside a copied tree can be re-pointed.
-            FieldCodec<M>::Read(FieldCodec<M>::Write(static_cast<const T&>(from).*member),
-                                static_cast<T&>(to).*member, ctx);
+            FieldCodec<M>::Read(FieldCodec<M>::Write(static_cast<const T&>(from).*member), static_cast<T&>(to).*member,
+                                ctx);
         };
         info_.fields.push_back(std::move(f));
         return *this;
@@ -277,7 +322,8 @@ public:
                    [m](Component& c, const MethodArg& a) { (static_cast<T&>(c).*m)(a.f); });
     }
     TypeBuilder& Method(const char* name, void (T::*m)(bool)) {
-        return Add(name, MethodArg::Kind::Bool, [m](Component& c, const MethodArg& a) { (static_cast<T&>(c).*m)(a.b); });
+        return Add(name, MethodArg::Kind::Bool,
+                   [m](Component& c, const MethodArg& a) { (static_cast<T&>(c).*m)(a.b); });
     }
     TypeBuilder& Method(const char* name, void (T::*m)(const std::string&)) {
         return Add(name, MethodArg::Kind::String,
@@ -313,7 +359,7 @@ struct Registrar {
 
 }  // namespace engine
 
-#define ENGINE_REGISTER(ClassName)                                                            \
-    static void ClassName##_RegisterType(::engine::TypeBuilder<ClassName>&);                  \
+#define ENGINE_REGISTER(ClassName)                                                                           \
+    static void ClassName##_RegisterType(::engine::TypeBuilder<ClassName>&);                                 \
     [[maybe_unused]] static ::engine::Registrar<ClassName> ClassName##_registrar{&ClassName##_RegisterType}; \
     static void ClassName##_RegisterType([[maybe_unused]] ::engine::TypeBuilder<ClassName>& t)

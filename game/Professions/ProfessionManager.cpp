@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/store/Stores.h"
 #include "game/shell/GameManager.h"
@@ -29,14 +33,36 @@ int RoundToInt(float v) {
     return static_cast<int>(r);
 }
 
+// One number of a stored or authored record; a value out of its type's range is refused like a
+// value of the wrong kind, instead of being converted with undefined results.
+template <class T>
+T TakeNumber(const Json& v, const char* key) {
+    T out{};
+    bool ok;
+    if constexpr (std::is_floating_point_v<T>)
+        ok = engine::JsonToFloat(v, out);
+    else
+        ok = engine::JsonToInt(v, out);
+    if (!ok) throw std::invalid_argument(std::string("bad number for ") + key);
+    return out;
+}
+
 template <class T>
 void Take(const Json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
-    if constexpr (std::is_enum_v<T>)
-        out = static_cast<T>(it->get<int>());
-    else
+    if constexpr (std::is_enum_v<T>) {
+        out = static_cast<T>(TakeNumber<int>(*it, key));
+    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        out = TakeNumber<T>(*it, key);
+    } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+        if (!it->is_array()) throw std::invalid_argument(std::string("expected a list for ") + key);
+        T list;
+        for (const Json& v : *it) list.push_back(TakeNumber<int>(v, key));
+        out = std::move(list);
+    } else {
         out = it->get<T>();
+    }
 }
 
 struct NameAndDescription {
@@ -138,7 +164,7 @@ void from_json(const Json& j, ProfessionData& d) {
                 }
             throw std::invalid_argument("unknown value '" + it->get<std::string>() + "' of " + key);
         }
-        out = static_cast<E>(it->get<int>());
+        out = static_cast<E>(TakeNumber<int>(*it, key));
     };
     enumField("professionType", d.professionType);
     enumField("category", d.category);

@@ -151,6 +151,8 @@ TEST_F(ContentTest, NumbersPastTheirFieldsRangeAreErrors) {
         {R"({"name": "A", "scale": 1e39})", "\"scale\" must hold numbers a float can hold"},
         {R"({"name": "A", "layer": 4294967296})", "\"layer\" out of range"},
         {R"({"name": "A", "components": {"Holder": {"color": [0.5, 1e39, 0]}}})", "expected a colour"},
+        {R"({"name": "A", "components": {"Holder": {"numbers": [1, 1e30]}}})", "integer out of range"},
+        {R"({"name": "A", "components": {"Holder": {"numbers": [1, -9223372036854775808]}}})", "integer out of range"},
         {R"({"name": "A", "components": {"Holder": {"onClick": [{"call": "/A#Holder.Shout", "arg": 1e39}]}}})",
          "the argument is out of range"},
     };

@@ -155,6 +155,8 @@ TEST_F(ProfessionsWorld, AnUnreadableProfessionRecordIsLoggedAndTheRegistryStart
     };
     const Case cases[] = {{"{not json", true},
                           {R"({"items": [{"professionType": "Nonsense"}]})", true},
+                          {R"({"items": [{"professionType": 0, "currentLevel": 1e300}]})", true},
+                          {R"({"items": [{"professionType": 1e20}]})", true},
                           {"[1,2]", false},
                           {R"({"items": 5})", false}};
     for (const Case& c : cases) {
