@@ -128,7 +128,6 @@ void Runtime::OnComponentAdded(Component* c) {
         components_.push_back(c);
         ListPhases(c);
         pendingStart_.push_back(c);
-        componentsDirty_ = true;
         if (constructionDepth_ > 0) {
             pendingAwake_.push_back(c);
             return;
@@ -139,6 +138,7 @@ void Runtime::OnComponentAdded(Component* c) {
             Guard(c, "Awake", [&] { c->Awake(); });
             if (c->alive() && c->enabled_ && o->activeInHierarchy() && !c->enabledState_) {
                 c->enabledState_ = true;
+                if (!c->started_) componentsDirty_ = true;  // a Start to run
                 Guard(c, "OnEnable", [&] { c->OnEnable(); });
             }
         }
@@ -163,6 +163,7 @@ void Runtime::EndConstruction() {
         Guard(c, "Awake", [&] { c->Awake(); });
         if (c->alive() && c->enabled_ && c->object_->activeInHierarchy() && !c->enabledState_) {
             c->enabledState_ = true;
+            if (!c->started_) componentsDirty_ = true;  // a Start to run
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
     }
@@ -205,6 +206,7 @@ void Runtime::UpdateActivation(Object* root) {
                     }
                     if (c->alive() && c->enabled_ && o->activeInHierarchy_ && !c->enabledState_) {
                         c->enabledState_ = true;
+                        if (!c->started_) componentsDirty_ = true;  // a Start to run
                         Guard(c, "OnEnable", [&] { c->OnEnable(); });
                     }
                 } else if (was) {
@@ -212,7 +214,6 @@ void Runtime::UpdateActivation(Object* root) {
                     StopRoutines(c);  // deactivation ends the object's routines
                 }
             }
-            if (was != now) componentsDirty_ = true;
         }
         auto kids = o->transform_.children_;
         for (auto* ch : kids) visit(ch->owner_, o->activeInHierarchy_);
@@ -225,12 +226,12 @@ void Runtime::UpdateActivation(Object* root) {
 }
 
 void Runtime::SetComponentEnabled(Component* c, bool on) {
-    componentsDirty_ = true;
     if (constructionDepth_ > 0 || !c->alive()) return;
     Object* o = c->object_;
     if (on) {
         if (o->activeInHierarchy() && c->awoken_ && !c->enabledState_) {
             c->enabledState_ = true;
+            if (!c->started_) componentsDirty_ = true;  // a Start to run
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
     } else {
@@ -316,7 +317,6 @@ void Runtime::FreeObject(Object* o) {
     std::erase_if(objects_, [&](const std::unique_ptr<Object>& p) {
         return std::find(all.begin(), all.end(), p.get()) != all.end();
     });
-    componentsDirty_ = true;
 }
 
 void Runtime::FinishDestroy() {
@@ -589,8 +589,9 @@ void Runtime::RunStarts() {
         Guard(c, "Start", [&] { c->Start(); });
     }
     std::erase(pendingStart_, nullptr);
-    // Components still waiting (inactive or disabled) are looked at again when an activation,
-    // an enable or a new component sets the flag.
+    // Components still waiting (inactive or disabled) are looked at again when one that has not
+    // started runs OnEnable (the only way one becomes ready), which sets the flag: during this pass
+    // too, for one this pass has gone by.
 }
 
 void Runtime::Step(float dt) {

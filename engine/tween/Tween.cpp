@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -133,6 +134,31 @@ public:
         return count;
     }
 
+    // As Sweep, over the tweens that have the given target only.
+    template <class F>
+    int SweepTarget(const void* target, F&& f) {
+        if (!target) return Sweep([&](Core& c) { return c.target == target && f(c); });
+        auto it = byTarget_.find(target);
+        if (it == byTarget_.end()) return 0;
+        std::vector<uint32_t> order = it->second;  // callbacks may add tweens of the target
+        std::sort(order.begin(), order.end());
+        int count = 0;
+        const uint64_t before = serial_;
+        for (uint32_t i : order) {
+            Core* c = cores_[i].get();
+            if (!c->inUse || c->dead || c->serial > before || c->target != target) continue;
+            if (f(*c)) ++count;
+        }
+        return count;
+    }
+
+    void SetTarget(Core& c, const void* target) {
+        if (c.target == target) return;
+        Untarget(c);
+        c.target = target;
+        if (target) byTarget_[target].push_back(c.index);
+    }
+
     static void Invoke(std::function<void()>& fn, const char* what) {
         try {
             fn();
@@ -156,8 +182,17 @@ private:
         toFree_.clear();
     }
 
+    void Untarget(Core& c) {
+        if (!c.target) return;
+        auto it = byTarget_.find(c.target);
+        if (it == byTarget_.end()) return;
+        std::erase(it->second, c.index);
+        if (it->second.empty()) byTarget_.erase(it);
+    }
+
     void Free(Core* c) {
         if (!c->inUse) return;
+        Untarget(*c);
         const uint32_t index = c->index, generation = c->generation;
         *c = Core{};
         c->index = index;
@@ -170,6 +205,8 @@ private:
     std::vector<Core*> active_;   // top-level tweens, in creation order
     std::vector<Core*> pending_;  // made during an update, joining at the next
     std::vector<Core*> toFree_;
+    // The cores in use that have each target, so that a call for one target does not walk the pool.
+    std::unordered_map<const void*, std::vector<uint32_t>> byTarget_;
     uint64_t serial_ = 0;
     int iterating_ = 0;
     bool registered_ = false;
@@ -796,7 +833,7 @@ void TweenHandle::SetIdImpl(std::string id) const {
 void TweenHandle::SetTargetImpl(const void* target, Object* owner) const {
     Core* c = core();
     if (!c) return;
-    c->target = target;
+    Sys().SetTarget(*c, target);
     if (owner) {
         c->owner = Ref<Object>(owner);
         c->hasOwner = true;
@@ -972,8 +1009,8 @@ Sequence Tweens::NewSequence() {
 }
 
 int Tweens::Kill(const void* target, bool complete) {
-    return Sys().Sweep([&](Core& c) {
-        if (c.target != target || c.dead) return false;
+    return Sys().SweepTarget(target, [&](Core& c) {
+        if (c.dead) return false;
         tween_detail::KillHandle(c, complete);
         return true;
     });
@@ -997,31 +1034,31 @@ int Tweens::KillAll(bool complete) {
 }
 
 int Tweens::Complete(const void* target) {
-    return Sys().Sweep([&](Core& c) {
-        if (c.target != target || c.parent || c.complete) return false;
+    return Sys().SweepTarget(target, [&](Core& c) {
+        if (c.parent || c.complete) return false;
         tween_detail::CompleteNow(c);
         return true;
     });
 }
 
 int Tweens::Pause(const void* target) {
-    return Sys().Sweep([&](Core& c) {
-        if (c.target != target || c.parent || !c.playing) return false;
+    return Sys().SweepTarget(target, [&](Core& c) {
+        if (c.parent || !c.playing) return false;
         c.playing = false;
         return true;
     });
 }
 
 int Tweens::Play(const void* target) {
-    return Sys().Sweep([&](Core& c) {
-        if (c.target != target || c.parent || c.playing) return false;
+    return Sys().SweepTarget(target, [&](Core& c) {
+        if (c.parent || c.playing) return false;
         c.playing = true;
         return true;
     });
 }
 
 bool Tweens::IsTweening(const void* target) {
-    return Sys().Sweep([&](Core& c) { return c.target == target && !c.complete; }) > 0;
+    return Sys().SweepTarget(target, [&](Core& c) { return !c.complete; }) > 0;
 }
 
 int Tweens::ActiveCount() {

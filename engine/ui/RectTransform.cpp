@@ -172,31 +172,45 @@ void RectTransform::NotifySizeChanged() {
     notifying_ = false;
 }
 
+namespace {
+// Refresh, change the element's own values, refresh again. Both refreshes measure against the
+// parent's rectangle. When the first changes nothing, no listener ran and no child moved (at most
+// the element's own Transform did, which no ancestor's rectangle depends on), so the second uses
+// the same measure; otherwise it measures again.
+template <class F>
+void RefreshAround(RectTransform& rt, F&& change) {
+    if (!rt.gameObject()) {
+        change();
+        return;
+    }
+    RectTransform* p = rt.parentRect();
+    const Rect pr = p ? p->rect() : Rect{};
+    const bool changed = rt.RefreshWith(p ? &pr : nullptr, true);
+    change();
+    if (changed)
+        rt.Refresh();
+    else
+        rt.RefreshWith(p ? &pr : nullptr, true);
+}
+}  // namespace
+
 void RectTransform::SetAnchorMin(Vector2 v) {
-    Refresh();
-    anchorMin_ = v;
-    Refresh();
+    RefreshAround(*this, [&] { anchorMin_ = v; });
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    Refresh();
-    anchorMax_ = v;
-    Refresh();
+    RefreshAround(*this, [&] { anchorMax_ = v; });
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    Refresh();
-    anchorMin_ = min;
-    anchorMax_ = max;
-    Refresh();
+    RefreshAround(*this, [&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
 }
 void RectTransform::SetPivot(Vector2 v) {
-    Refresh();
-    pivot_ = v;
-    Refresh();
+    RefreshAround(*this, [&] { pivot_ = v; });
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-    Refresh();
-    sizeDelta_ = v;
-    Refresh();
+    RefreshAround(*this, [&] { sizeDelta_ = v; });
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -204,31 +218,18 @@ Vector2 RectTransform::anchoredPosition() {
     return anchored_;
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
-    if (!gameObject()) {
-        anchored_ = v;
-        return;
-    }
-    // Both refreshes measure against the parent's rectangle. When the first changes nothing, no
-    // listener ran and nothing else moved, so the second uses the same measure.
-    RectTransform* p = parentRect();
-    const Rect pr = p ? p->rect() : Rect{};
-    const bool changed = RefreshWith(p ? &pr : nullptr, true);
-    anchored_ = v;
-    if (changed)
-        Refresh();
-    else
-        RefreshWith(p ? &pr : nullptr, true);
+    RefreshAround(*this, [&] { anchored_ = v; });
 }
 Vector3 RectTransform::anchoredPosition3D() {
     Vector2 a = anchoredPosition();
     return {a.x, a.y, transform().localPosition().z};
 }
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
-    Refresh();
-    Vector3 lp = transform().localPosition();
-    transform().SetLocalPosition({lp.x, lp.y, v.z});
-    anchored_ = {v.x, v.y};
-    Refresh();
+    RefreshAround(*this, [&] {
+        Vector3 lp = transform().localPosition();
+        transform().SetLocalPosition({lp.x, lp.y, v.z});
+        anchored_ = {v.x, v.y};
+    });
 }
 
 Vector2 RectTransform::offsetMin() { return anchoredPosition() - sizeDelta_ * pivot_; }
@@ -248,12 +249,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 void RectTransform::Stretch() {
-    Refresh();
-    anchorMin_ = Vector2(0.f);
-    anchorMax_ = Vector2(1.f);
-    sizeDelta_ = Vector2(0.f);
-    anchored_ = Vector2(0.f);
-    Refresh();
+    RefreshAround(*this, [&] {
+        anchorMin_ = Vector2(0.f);
+        anchorMax_ = Vector2(1.f);
+        sizeDelta_ = Vector2(0.f);
+        anchored_ = Vector2(0.f);
+    });
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/content/Register.h"
 #include "engine/core/Instance.h"
 #include "tests/engine/core/Probe.h"
@@ -82,6 +84,55 @@ TEST_F(Lifecycle, EnableAndDisableFollowActivationOfAncestor) {
     Step();
     EXPECT_EQ(p->updates, 1);
     EXPECT_EQ(log().back(), "c.OnDisable");
+}
+
+TEST_F(Lifecycle, StartFollowsTheOrderComponentsWereAdded) {
+    // Made in the order x, a, d, e; x and e start disabled. a's Start enables x (added before a,
+    // so it waits for the next pass, which runs before the frame's Update), enables e (after a:
+    // this pass, after d would have run) and disables d before its turn.
+    struct Hook : Probe {
+        std::function<void()> onStart;
+        void Start() override {
+            Probe::Start();
+            onStart();
+        }
+    };
+    Object* o = Object::Create("O");
+    Probe* x = AddProbe(o, "x");
+    x->SetEnabled(false);
+    rt().BeginConstruction();
+    auto* a = o->AddComponent<Hook>();
+    a->id = "a";
+    rt().EndConstruction();
+    Probe* d = AddProbe(o, "d");
+    Probe* e = AddProbe(o, "e");
+    e->SetEnabled(false);
+    a->onStart = [&] {
+        x->SetEnabled(true);
+        e->SetEnabled(true);
+        d->SetEnabled(false);
+    };
+    log().clear();
+    Step();
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"a.Start", "x.OnEnable", "e.OnEnable", "d.OnDisable", "e.Start", "x.Start"}));
+    EXPECT_EQ(x->updates, 1);
+    EXPECT_EQ(d->updates, 0);
+    log().clear();
+    d->SetEnabled(true);
+    e->SetEnabled(false);
+    e->SetEnabled(true);
+    Step();
+    EXPECT_EQ(log(), (std::vector<std::string>{"d.OnEnable", "e.OnDisable", "e.OnEnable", "d.Start"}))
+        << "each starts once";
+    // One freed before its first frame leaves the queue with it.
+    Object* gone = Object::Create("Gone");
+    AddProbe(gone, "g");
+    Destroy(gone);
+    AddProbe(Object::Create("Later"), "l");
+    log().clear();
+    Step();
+    EXPECT_EQ(log(), (std::vector<std::string>{"l.Start"}));
 }
 
 TEST_F(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {

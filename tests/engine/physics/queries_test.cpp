@@ -305,6 +305,38 @@ TEST_F(QueriesTest, OverlapBoxIsOriented) {
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, half, buffer, turned), 1);
 }
 
+TEST_F(QueriesTest, ABoxFollowsItsAncestorsAtAnyDepthAndAfterANewGrandparent) {
+    const Vector3 z{0, 0, 1};
+    for (int depth : {2, 9}) {
+        SCOPED_TRACE(depth);
+        std::vector<Object*> chain;
+        for (int i = 0; i < depth; ++i) {
+            chain.push_back(Make("level" + std::to_string(i), {0, 0, 0}));
+            if (i > 0) chain[i]->transform().SetParent(&chain[i - 1]->transform());
+        }
+        auto* box = Box("box", {0, 0, 5}, {1, 1, 1});
+        box->transform().SetParent(&chain.back()->transform());
+        Step();
+        EXPECT_TRUE(Physics::Raycast({0, 0, 0}, z));
+        chain[0]->transform().SetPosition({3, 0, 0});
+        EXPECT_FALSE(Physics::Raycast({0, 0, 0}, z)) << "the root took it along";
+        EXPECT_TRUE(Physics::Raycast({3, 0, 0}, z));
+        Step();
+        // A new parent for an ancestor: the box now follows that one, and the old root can go.
+        Object* other = Make("other", {-3, 0, 0});
+        chain[1]->transform().SetParent(&other->transform(), false);
+        EXPECT_TRUE(Physics::Raycast({-3, 0, 0}, z));
+        Destroy(chain[0]);
+        Step();
+        other->transform().SetPosition({6, 0, 0});
+        EXPECT_TRUE(Physics::Raycast({6, 0, 0}, z));
+        EXPECT_FALSE(Physics::Raycast({-3, 0, 0}, z));
+        Destroy(other);
+        Step();
+        EXPECT_FALSE(Physics::Raycast({6, 0, 0}, z));
+    }
+}
+
 TEST_F(QueriesTest, QueriesSeeChangesMadeEarlierInTheFrame) {
     auto* box = Box("box", {0, 0, 5}, {1, 1, 1});
     Step();

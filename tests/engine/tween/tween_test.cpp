@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,6 +193,36 @@ TEST_F(Tweening, KillByTargetCompletesOnlyWhenAsked) {
         EXPECT_EQ(w, 1.f) << "other targets are untouched";
         EXPECT_EQ(Tweens::Kill(&key), 0);
     }
+}
+
+TEST_F(Tweening, TargetCallsFollowRetargetingAndFreedTweens) {
+    int a = 0, b = 0;
+    Tween t = ToV(10.f, 1.f).SetTarget(&a);
+    t.SetTarget(&b);
+    EXPECT_FALSE(Tweens::IsTweening(&a));
+    EXPECT_EQ(Tweens::Kill(&a), 0);
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_EQ(Tweens::Pause(&b), 1);
+    EXPECT_EQ(Tweens::Play(&b), 1);
+    RunFor(1.2);  // done, killed and freed: a new tween may take its place in the pool
+    EXPECT_FALSE(t.IsActive());
+    float w = 0.f;
+    Tween u = Tweens::To([&] { return w; }, [&](float x) { w = x; }, 1.f, 1.f);
+    EXPECT_FALSE(Tweens::IsTweening(&b));
+    EXPECT_EQ(Tweens::Kill(&b), 0);
+    EXPECT_TRUE(u.IsActive());
+    // A place freed and taken again counts for its new tween only.
+    std::vector<std::string> kills;
+    Tween first = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("first"); });
+    Tween second = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("second"); });
+    first.Kill();
+    RunFor(0.1);  // the first one's place is free again
+    kills.clear();
+    Tween third = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("third"); });
+    EXPECT_EQ(Tweens::Kill(&a), 2);
+    std::sort(kills.begin(), kills.end());
+    EXPECT_EQ(kills, (std::vector<std::string>{"second", "third"}));
+    EXPECT_FALSE(Tweens::IsTweening(&a));
 }
 
 TEST_F(Tweening, KillByIdAndKillAll) {
