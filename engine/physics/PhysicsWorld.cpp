@@ -292,6 +292,36 @@ ColliderBody::~ColliderBody() {
     if (primitiveLive) shape->~btCollisionShape();
 }
 
+namespace {
+// Beside each collider in the (one) world's list: the transforms whose change moves it, its own
+// first and up to the root, as they were when it was last copied, and that copy's stamp. Looking
+// for what moved then reads only their stamps. A new parent anywhere on a chain touches a transform
+// of the chain, and a chain is read from the collider up and stops at the first newer stamp, so it
+// is taken again before a stale pointer could be read. A mover that updates the copy itself (a
+// body) raises only the body's stamp, so a collider whose kept chain is newer than the kept stamp
+// is then checked as before, along its transforms against the body's stamp.
+struct ChainWatch {
+    static constexpr int kChain = 6;
+    const Transform* chain[kChain];
+    int depth = -1;  // -1: a deeper chain, walked from the collider
+    uint64_t syncedStamp = 0;
+};
+std::vector<ChainWatch> g_watch;
+
+bool KeptChainNewer(const ChainWatch& w) {
+    if (w.depth < 0) return true;
+    for (int k = 0; k < w.depth; ++k)
+        if (w.chain[k]->changeStamp() > w.syncedStamp) return true;
+    return false;
+}
+
+bool ChainNewer(const Transform& t, uint64_t stamp) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (p->changeStamp() > stamp) return true;
+    return false;
+}
+}  // namespace
+
 PhysicsWorld& PhysicsWorld::Get() {
     // Never destroyed: colliders may outlive every other static at exit.
     static PhysicsWorld* w = new PhysicsWorld();
@@ -321,6 +351,7 @@ void PhysicsWorld::Add(Collider& c) {
     b.registered = true;
     b.index = colliders_.size();
     colliders_.push_back(&c);
+    g_watch.emplace_back();
     if (c.kind() == Collider::Kind::Controller) {
         controllers_.push_back(static_cast<CharacterController*>(&c));
         ++controllerObjects_[c.gameObject()];
@@ -334,8 +365,10 @@ void PhysicsWorld::Remove(Collider& c, bool deliver) {
     if (!b.registered) return;
     Collider* last = colliders_.back();
     colliders_[b.index] = last;
+    g_watch[b.index] = g_watch.back();
     last->body_->index = b.index;
     colliders_.pop_back();
+    g_watch.pop_back();
     if (c.kind() == Collider::Kind::Controller) {
         std::erase(controllers_, static_cast<CharacterController*>(&c));
         if (--controllerObjects_[c.gameObject()] <= 0) controllerObjects_.erase(c.gameObject());
@@ -406,14 +439,12 @@ void PhysicsWorld::Sync(bool shapes) {
     bool checkShapes = shapes || Time::frameCount != shapesFrame_;
     if (!checkShapes && Transform::globalChangeStamp == syncedStamp_) return;
     for (size_t i = 0; i < colliders_.size(); ++i) {
+        const ChainWatch& w = g_watch[i];
+        const bool candidate = KeptChainNewer(w);
+        if (!candidate && !checkShapes) continue;
         Collider& c = *colliders_[i];
         ColliderBody& b = *c.body_;
-        bool moved = false;
-        for (const Transform* t = &c.transform(); t; t = t->parent())
-            if (t->changeStamp() > b.syncedStamp) {
-                moved = true;
-                break;
-            }
+        const bool moved = candidate && ChainNewer(c.transform(), b.syncedStamp);
         if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) Resync(c);
     }
     syncedStamp_ = Transform::globalChangeStamp;
@@ -443,6 +474,18 @@ void PhysicsWorld::Resync(Collider& c) {
     btTransform wt(ToBt(b.rotation), ToBt(position + b.offset));
     b.object.setWorldTransform(wt);
     b.syncedStamp = Transform::globalChangeStamp;
+    if (b.registered) {
+        ChainWatch& w = g_watch[b.index];
+        w.depth = 0;
+        for (const Transform* p = &t; p; p = p->parent()) {
+            if (w.depth == ChainWatch::kChain) {
+                w.depth = -1;
+                break;
+            }
+            w.chain[w.depth++] = p;
+        }
+        w.syncedStamp = b.syncedStamp;
+    }
     b.bodyTopology = 0;  // the object may have a new parent: find its body again when asked
     // A collider just added has an exact box already; a moved one gets Bullet's slightly fattened
     // box, which spares the broadphase rebuilding it on every small move.
@@ -944,6 +987,7 @@ void PhysicsWorld::OnReset() {
         c->body_->registered = false;
     }
     colliders_.clear();
+    g_watch.clear();
     bodies_.clear();
     controllers_.clear();
     bodyByObject_.clear();
