@@ -64,6 +64,13 @@ protected:
         status = pclose(p);
         return out;
     }
+    // The recorded journal replayed by the runner without a window, from a fresh folder
+    // "replayed"; what it printed.
+    std::string ReplayHeadless(const std::string& journal, int& status) {
+        return Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
+                       (dataDir / "replayed").string() + " --script " + journal + " --dump",
+                   status);
+    }
     // The stores and the active scene, as a player's progress is judged.
     struct State {
         std::string plain, progress, scene;
@@ -468,16 +475,23 @@ private:
     int count_ = 0;
 };
 
+// Starts the app and plays from the boot through the menu into the first realm: what went wrong,
+// or nothing.
+std::string StartInFirstRealm(ashgrove::frontend::App& app, Session& s) {
+    std::string error;
+    if (!app.Start(error)) return error;
+    const std::string missing = s.EnterFirstRealm();
+    return missing.empty() ? "" : missing + " is not on screen";
+}
+
 TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
     std::string journal = (dataDir / "session.script").string();
     ashgrove::Options o = Recorded(journal, false);
     std::string scene, screen;
     {
         ashgrove::frontend::App app(o);
-        std::string error;
-        ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
+        ASSERT_EQ(StartInFirstRealm(app, s), "");
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Realm1");
         // Walk, turn the camera, strike, and walk diagonally.
         s.Key(SDLK_w, true);
@@ -510,9 +524,7 @@ TEST_F(WindowApp, ARecordedSessionReplaysWithoutAWindowToTheSameState) {
         EXPECT_NE(recorded.find(kind), std::string::npos) << "the journal holds " << kind;
 
     int status = 0;
-    std::string out = Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
-                              (dataDir / "replayed").string() + " --script " + journal + " --dump",
-                          status);
+    std::string out = ReplayHeadless(journal, status);
     ASSERT_EQ(status, 0) << out;
     size_t at = out.find("scene: ");
     ASSERT_NE(at, std::string::npos) << out;
@@ -536,10 +548,8 @@ TEST_F(WindowApp, TheKeyboardTypesIntoAFocusedTextFieldAndTheRecordingKeepsIt) {
     std::string typed;
     {
         ashgrove::frontend::App app(o);
-        std::string error;
-        ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
+        ASSERT_EQ(StartInFirstRealm(app, s), "");
         for (const char* label : {"Account", "Register"}) ASSERT_TRUE(s.Click(label)) << label << " is not on screen";
         ASSERT_TRUE(s.ClickPath(email));
         Object* hero = Runtime::Get().FindWithTag("Player");
@@ -565,9 +575,7 @@ TEST_F(WindowApp, TheKeyboardTypesIntoAFocusedTextFieldAndTheRecordingKeepsIt) {
     }
     EXPECT_NE(Read(journal).find("type \"@\""), std::string::npos);
     int status = 0;
-    std::string out = Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
-                              (dataDir / "replayed").string() + " --script " + journal + " --dump",
-                          status);
+    std::string out = ReplayHeadless(journal, status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\"" + typed + "\"  (" + email + "/Text)"), std::string::npos)
         << "the replay typed the same into the same field:\n"
@@ -597,10 +605,8 @@ TEST_F(WindowApp, APartOfTheMainRoadPlayedInTheWindowReplaysWithoutOneToTheSameR
     std::string screen;
     {
         ashgrove::frontend::App app(o);
-        std::string error;
-        ASSERT_TRUE(app.Start(error)) << error;
         Session s(app);
-        ASSERT_EQ(s.EnterFirstRealm(), "") << "is not on screen";
+        ASSERT_EQ(StartInFirstRealm(app, s), "");
         ASSERT_EQ(SceneManager::GetActiveScene().name, "Realm1");
         auto dump = [] {
             std::ostringstream d;
@@ -663,9 +669,7 @@ TEST_F(WindowApp, APartOfTheMainRoadPlayedInTheWindowReplaysWithoutOneToTheSameR
         EXPECT_NE(recorded.find(kind), std::string::npos) << "the journal holds " << kind;
 
     int status = 0;
-    std::string out = Run(std::string(ASHGROVE_RUNNER_EXE) + " --headless --seed 1 --fresh --data-dir " +
-                              (dataDir / "replayed").string() + " --script " + journal + " --dump",
-                          status);
+    std::string out = ReplayHeadless(journal, status);
     ASSERT_EQ(status, 0) << out;
     const size_t at = out.find("scene: ");
     ASSERT_NE(at, std::string::npos) << out;
