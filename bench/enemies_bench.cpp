@@ -206,6 +206,8 @@ void BM_Realm1_BusyFrame(benchmark::State& state) {
         std::count_if(party.begin(), party.end(), [](Yoldas* y) { return y->oyuncuylaBirlikteMi; }));
     Runtime::Get().Reset();
 }
-BENCHMARK(BM_Realm1_BusyFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames after the same warm-up: the fight grows busier as it goes on, so a run
+// that chose its own count would measure a different stretch of it each time.
+BENCHMARK(BM_Realm1_BusyFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace

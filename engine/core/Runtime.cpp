@@ -302,17 +302,25 @@ void Runtime::FreeObject(Object* o) {
     o->transform_.parent_ = nullptr;
     for (Object* x : all) {
         for (auto& c : x->components_) {
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) {
+            // What is freed in play was mostly made lately: look from the newest end.
+            auto it = std::find(components_.rbegin(), components_.rend(), c.get());
+            if (it != components_.rend()) {
                 *it = nullptr;
                 g_componentHoles = true;
             }
             UnlistPhases(c.get());
-            std::erase(pendingStart_, c.get());
+            // A component leaves the list of those waiting to start when it starts.
+            if (!c->started_) std::erase(pendingStart_, c.get());
             std::erase(pendingAwake_, c.get());
         }
         x->transform_.children_.clear();
         x->components_.clear();
+    }
+    if (all.size() == 1) {
+        auto it = std::find_if(objects_.rbegin(), objects_.rend(),
+                               [o](const std::unique_ptr<Object>& p) { return p.get() == o; });
+        if (it != objects_.rend()) objects_.erase(std::next(it).base());
+        return;
     }
     std::erase_if(objects_, [&](const std::unique_ptr<Object>& p) {
         return std::find(all.begin(), all.end(), p.get()) != all.end();
@@ -331,13 +339,13 @@ void Runtime::FinishDestroy() {
                 c->awoken_ = false;
                 Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
             }
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) {
+            auto it = std::find(components_.rbegin(), components_.rend(), c);
+            if (it != components_.rend()) {
                 *it = nullptr;
                 g_componentHoles = true;
             }
             UnlistPhases(c);
-            std::erase(pendingStart_, c);
+            if (!c->started_) std::erase(pendingStart_, c);
             std::erase(pendingAwake_, c);
             std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -345,7 +353,7 @@ void Runtime::FinishDestroy() {
         destroyQueue_.clear();
         for (Object* o : objs) {
             // Skip one whose ancestor was queued too (it went with the ancestor).
-            bool present = std::any_of(objects_.begin(), objects_.end(),
+            bool present = std::any_of(objects_.rbegin(), objects_.rend(),
                                        [o](const std::unique_ptr<Object>& p) { return p.get() == o; });
             if (present) FreeObject(o);
         }

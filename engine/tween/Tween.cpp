@@ -114,6 +114,9 @@ public:
         if (c.dead) return;
         c.dead = true;
         ++c.generation;
+        // No call by target visits a killed tween, and a pooled object retaken many times in one
+        // frame would otherwise pile its killed tweens up in its list until they are freed.
+        Untarget(c);
         MarkForFree(&c);
         if (c.seq)
             for (auto& it : c.seq->items)

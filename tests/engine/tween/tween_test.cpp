@@ -225,6 +225,41 @@ TEST_F(Tweening, TargetCallsFollowRetargetingAndFreedTweens) {
     EXPECT_FALSE(Tweens::IsTweening(&a));
 }
 
+// A pooled object taken again and again in one frame: each time its tweens are killed and new ones
+// made, all before the killed ones are freed at the end of the frame.
+TEST_F(Tweening, TargetCallsInOneFrameSeeOnlyItsLiveTweens) {
+    int a = 0, b = 0;
+    std::vector<Tween> made;
+    float w = 0.f;
+    auto make = [&](const void* target) {
+        made.push_back(Tweens::To([&] { return w; }, [&](float x) { w = x; }, 1.f, 5.f).SetTarget(target));
+    };
+    make(&b);
+    for (int round = 0; round < 40; ++round) {
+        make(&a);
+        make(&a);
+        ASSERT_EQ(Tweens::Kill(&a), 2) << round;
+        EXPECT_FALSE(Tweens::IsTweening(&a));
+    }
+    make(&a);
+    Tween killedByHandle = made.back();
+    make(&a);
+    killedByHandle.Kill();
+    // A tween made by the kill callback is not reached by the call that killed: the next call kills it.
+    Tween last = made.back();
+    last.OnKill([&] { make(&a); });
+    EXPECT_EQ(Tweens::Kill(&a), 1);
+    EXPECT_TRUE(Tweens::IsTweening(&a));
+    EXPECT_EQ(Tweens::Pause(&a), 1);
+    EXPECT_EQ(Tweens::Kill(&a), 1);
+    EXPECT_FALSE(Tweens::IsTweening(&a));
+    RunFor(0.1);  // the killed ones are freed and their places may be taken again
+    make(&a);
+    EXPECT_EQ(Tweens::Kill(&a), 1);
+    EXPECT_TRUE(Tweens::IsTweening(&b)) << "another target's tween is untouched";
+    EXPECT_TRUE(made.front().IsActive());
+}
+
 TEST_F(Tweening, KillByIdAndKillAll) {
     float a = 0.f, b = 0.f;
     int completes = 0;
