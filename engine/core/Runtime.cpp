@@ -29,6 +29,9 @@ constexpr int kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2, kPhaseCount = 3
 std::vector<Component*> g_phase[kPhaseCount];
 bool g_phaseHoles = false;
 bool g_componentHoles = false;  // the list of all components has a null entry
+// How many entries of the routine list each owner has (finished ones too, until they are dropped):
+// a component disabled with none has nothing to stop, and most never start one.
+std::unordered_map<const Component*, uint32_t> g_routineOwners;
 
 // The function an object calls for one of Component's virtual callbacks: its virtual table's entry.
 // Under the Itanium C++ ABI (GCC and Clang here) a pointer to a virtual member function holds one
@@ -431,6 +434,7 @@ uint64_t Runtime::StartRoutine(Component* owner, Routine routine) {
     entry->root.promise().entry = entry.get();
     RoutineEntry* raw = entry.get();
     routines_.push_back(std::move(entry));
+    ++g_routineOwners[owner];
     // Runs at once up to its first wait.
     ResumeRoutine(raw);
     return raw->id;
@@ -474,6 +478,7 @@ void Runtime::StopRoutine(uint64_t id) {
 }
 
 void Runtime::StopRoutines(const Component* owner) {
+    if (!g_routineOwners.contains(owner)) return;
     for (auto& e : routines_)
         if (e->ownerRaw == owner && !e->finished) {
             e->finished = true;
@@ -538,7 +543,12 @@ void Runtime::RunRoutines(WaitKind phase) {
                 e->root = nullptr;
                 root.destroy();
             }
-        std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished && !e->root; });
+        std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
+            if (!e->finished || e->root) return false;
+            auto it = g_routineOwners.find(e->ownerRaw);
+            if (--it->second == 0) g_routineOwners.erase(it);
+            return true;
+        });
     }
 }
 
@@ -718,6 +728,7 @@ void Runtime::Reset() {
     for (auto& e : routines_)
         if (e->root) e->root.destroy();
     routines_.clear();
+    g_routineOwners.clear();
     invokes_.clear();
     delayed_.clear();
     objects_.clear();

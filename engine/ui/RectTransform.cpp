@@ -116,6 +116,12 @@ bool RectTransform::Refresh(bool propagate) {
     return RefreshWith(p ? &pr : nullptr, propagate);
 }
 
+namespace {
+// Size listeners run so far: they may change any rectangle, so one measured before they ran is
+// measured again.
+uint64_t g_sizeNotices = 0;
+}  // namespace
+
 bool RectTransform::RefreshWith(const Rect* parentRect, bool propagate) {
     if (!gameObject()) return false;
     const RectTransform* p = parentRect ? this->parentRect() : nullptr;
@@ -138,11 +144,20 @@ bool RectTransform::RefreshWith(const Rect* parentRect, bool propagate) {
     bool sizeChanged = initialized_ && (r.width != lastRect_.width || r.height != lastRect_.height);
     lastRect_ = r;
     initialized_ = true;
+    const uint64_t notices = g_sizeNotices;
     if (sizeChanged) NotifySizeChanged();
     if (changed && propagate) {
+        // Measured against its parent's rectangle as it is (or the root's, with no parent), r is
+        // what each child would measure again, until a listener runs.
+        const bool measured = parentRect || !this->parentRect();
         auto kids = transform().children();  // listeners may re-parent
         for (Transform* k : kids)
-            if (auto* c = FindComponent<RectTransform>(*k->gameObject())) c->Refresh(true);
+            if (auto* c = FindComponent<RectTransform>(*k->gameObject())) {
+                if (measured && g_sizeNotices == notices && c->parentRect() == this)
+                    c->RefreshWith(&r, true);
+                else
+                    c->Refresh(true);
+            }
     }
     return changed;
 }
@@ -155,6 +170,7 @@ void RectTransform::RefreshChain() {
 }
 
 void RectTransform::NotifySizeChanged() {
+    ++g_sizeNotices;
     if (notifying_) return;
     notifying_ = true;
     // The group laying out this element, and the one on it, are out of date.

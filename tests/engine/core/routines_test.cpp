@@ -115,6 +115,35 @@ TEST_F(Routines, StopByHandleAllAndOnDeactivateOrDestroy) {
     EXPECT_TRUE(Log::Entries().empty() || !Log::Contains("failed"));
 }
 
+// Deactivation stops what an object's components still run, also after some of their routines
+// ended and were dropped, and leaves every other object's routines running.
+TEST_F(Routines, DeactivationStopsWhatIsLeftAfterOthersEndedAndWereDropped) {
+    auto* r = Object::Create("R")->AddComponent<Runner>();
+    auto* other = Object::Create("O")->AddComponent<Runner>();
+    int a = 0, b = 0, c = 0;
+    r->StartCoroutine(r->Child());  // ends after half a second
+    r->StartCoroutine(r->Forever(&a));
+    other->StartCoroutine(other->Forever(&c));
+    RunFor(0.6);
+    ASSERT_EQ(r->marks.back(), "child-end");
+    r->gameObject()->SetActive(false);
+    const int stoppedAt = a, otherAt = c;
+    Frames(2);
+    EXPECT_EQ(a, stoppedAt);
+    EXPECT_EQ(c, otherAt + 2);
+    r->gameObject()->SetActive(true);
+    r->StartCoroutine(r->Forever(&b));  // every earlier routine of r has been dropped by now
+    Frames(2);
+    EXPECT_EQ(b, 3);
+    r->gameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(c, otherAt + 6);
+    other->gameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(c, otherAt + 6);
+}
+
 TEST_F(Routines, ExceptionInRoutineIsLoggedAndEndsOnlyThatRoutine) {
     auto* r = Object::Create("R")->AddComponent<Runner>();
     int n = 0;

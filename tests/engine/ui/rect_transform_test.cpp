@@ -105,6 +105,41 @@ TEST_F(RectTransformTest, ParentResizeKeepsAnchoredPositionsAndReportsSizeChange
     EXPECT_EQ(fillChanges, 1);
 }
 
+// A size listener that lays the parent out again while the parent's children are being placed:
+// the children placed after it measure the parent as the listener left it.
+TEST_F(RectTransformTest, ChildrenPlacedAfterASizeListenerMeasureTheParentAgain) {
+    Object* parent = Object::Create("Parent");
+    auto* prt = parent->AddComponent<RectTransform>();
+    prt->SetSizeDelta({400, 200});
+    auto* fill = Object::Create("Fill", &parent->transform())->AddComponent<RectTransform>();
+    fill->Stretch();
+    Object* corner = Object::Create("Corner", &parent->transform());
+    auto* crt = corner->AddComponent<RectTransform>();
+    crt->SetAnchors({1, 1}, {1, 1});
+    crt->SetSizeDelta({50, 50});
+    crt->SetAnchoredPosition({-30, -30});
+    Object* inner = Object::Create("Inner", &corner->transform());
+    auto* irt = inner->AddComponent<RectTransform>();
+    irt->SetAnchors({0, 0}, {0, 0});
+    irt->SetAnchoredPosition({5, 5});
+    bool relaidOut = false;
+    fill->onSizeChanged.Add([&] {
+        if (relaidOut) return;
+        relaidOut = true;
+        prt->SetSizeDelta({800, 100});
+    });
+
+    prt->SetSizeDelta({600, 300});
+
+    ASSERT_TRUE(relaidOut);
+    EXPECT_EQ(fill->rect().size(), Vector2(800, 100));
+    EXPECT_NEAR(corner->transform().localPosition().x, 370, 1e-3f);
+    EXPECT_NEAR(corner->transform().localPosition().y, 20, 1e-3f);
+    EXPECT_NEAR(inner->transform().localPosition().x, -20, 1e-3f);
+    EXPECT_NEAR(inner->transform().localPosition().y, -20, 1e-3f);
+    EXPECT_EQ(crt->anchoredPosition(), Vector2(-30, -30));
+}
+
 TEST_F(RectTransformTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
     Object* canvas = MakeCanvas("Canvas");
     Object* panel = Object::Create("Panel", &canvas->transform());
