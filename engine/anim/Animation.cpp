@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimSystem.h"
 #include "engine/content/Register.h"
@@ -34,9 +35,13 @@ void Animation::EnsureStates() {
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
-    EnsureStates();
+    if (builtFrom_ != clips.size()) EnsureStates();
+    // Asked many times a frame by name: the length and first letter rule most states out before
+    // the names are compared.
+    const size_t n = name.size();
     for (auto& s : states_)
-        if (s.name == name) return &s;
+        if (s.name.size() == n && (n == 0 || (s.name[0] == name[0] && std::memcmp(s.name.data(), name.data(), n) == 0)))
+            return &s;
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/VirtualEntry.h"
 
 namespace engine {
 
@@ -33,38 +34,15 @@ bool g_componentHoles = false;  // the list of all components has a null entry
 // a component disabled with none has nothing to stop, and most never start one.
 std::unordered_map<const Component*, uint32_t> g_routineOwners;
 
-// The function an object calls for one of Component's virtual callbacks: its virtual table's entry.
-// Under the Itanium C++ ABI (GCC and Clang here) a pointer to a virtual member function holds one
-// plus the entry's byte offset in the table; a component's pointer points at its Component part,
-// whose first word is that part's table.
-const void* TableEntry(const Component* c, Callback m) {
-    struct MemberPointer {
-        uintptr_t ptr;
-        ptrdiff_t adjust;
-    };
-    static_assert(sizeof(Callback) == sizeof(MemberPointer));
-    MemberPointer p;
-    std::memcpy(&p, &m, sizeof p);
-    if (!(p.ptr & 1)) return nullptr;
-    const void* const* table;
-    std::memcpy(&table, c, sizeof table);
-    return table[(p.ptr - 1) / sizeof(void*)];
-}
-
 // Bit k: the component's type overrides kPhaseCallbacks[k]. Worked out once per type (per table).
 uint8_t PhaseMask(const Component* c) {
-    struct Plain final : Component {};
-    static const Plain* base = new Plain();  // Component's own entries; never freed
     static std::unordered_map<const void*, uint8_t> byTable;
     const void* table;
     std::memcpy(&table, c, sizeof table);
     auto [it, fresh] = byTable.try_emplace(table, 0);
     if (fresh)
-        for (int k = 0; k < kPhaseCount; ++k) {
-            const void* own = TableEntry(c, kPhaseCallbacks[k]);
-            // Unknown (not a table entry): call it, as every component was called before.
-            if (!own || own != TableEntry(base, kPhaseCallbacks[k])) it->second |= static_cast<uint8_t>(1u << k);
-        }
+        for (int k = 0; k < kPhaseCount; ++k)
+            if (Overrides(c, kPhaseCallbacks[k])) it->second |= static_cast<uint8_t>(1u << k);
     return it->second;
 }
 
@@ -88,6 +66,12 @@ void UnlistPhases(Component* c) {
     }
 }
 }  // namespace
+
+const Component* PlainComponent() {
+    struct Plain final : Component {};
+    static const Plain* plain = new Plain();  // never freed
+    return plain;
+}
 
 Runtime& Runtime::Get() {
     // Never destroyed: objects still alive at exit would otherwise be freed after the statics their

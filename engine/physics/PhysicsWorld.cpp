@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/VirtualEntry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -91,16 +92,26 @@ ShapeKey KeyOf(const Collider& c) {
     return k;
 }
 
-template <class Call>
-void SendToObject(Object* o, const char* what, const Call& call) {
+// Calls m on the object's active and enabled components; those whose type keeps Component's empty
+// m have nothing to hear.
+template <auto m, class Arg>
+void SendToObject(Object* o, const char* what, Arg& arg) {
     if (!o || !o->alive() || !o->activeInHierarchy()) return;
+    const OverrideCheck<m> overrides;
     const auto& comps = o->components();
     size_t n = comps.size();
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled()) continue;
-        Runtime::Guard(c, what, [&] { call(*c); });
+        if (!overrides(c) || !c->isActiveAndEnabled()) continue;
+        Runtime::Guard(c, what, [&] { (c->*m)(arg); });
     }
+}
+
+// To a collider's object, then to its body's object when that is another.
+template <auto m, class Arg>
+void SendToBoth(Object* o, Object* bodyObject, const char* what, Arg& arg) {
+    SendToObject<m>(o, what, arg);
+    if (bodyObject && bodyObject != o) SendToObject<m>(bodyObject, what, arg);
 }
 
 }  // namespace
@@ -921,38 +932,24 @@ void PhysicsWorld::DeliverTrigger(Phase phase, Collider& self, Collider& other) 
     Object* o = self.gameObject();
     Rigidbody* r = BodyOf(self);
     Object* ro = r ? r->gameObject() : nullptr;
-    auto call = [&](Component& c) {
-        if (phase == Phase::Enter)
-            c.OnTriggerEnter(other);
-        else if (phase == Phase::Stay)
-            c.OnTriggerStay(other);
-        else
-            c.OnTriggerExit(other);
-    };
-    const char* what = phase == Phase::Enter  ? "OnTriggerEnter"
-                       : phase == Phase::Stay ? "OnTriggerStay"
-                                              : "OnTriggerExit";
-    SendToObject(o, what, call);
-    if (ro && ro != o) SendToObject(ro, what, call);
+    if (phase == Phase::Enter)
+        SendToBoth<&Component::OnTriggerEnter>(o, ro, "OnTriggerEnter", other);
+    else if (phase == Phase::Stay)
+        SendToBoth<&Component::OnTriggerStay>(o, ro, "OnTriggerStay", other);
+    else
+        SendToBoth<&Component::OnTriggerExit>(o, ro, "OnTriggerExit", other);
 }
 
 void PhysicsWorld::DeliverCollision(Phase phase, Collider& self, const Collision& col) {
     Object* o = self.gameObject();
     Rigidbody* r = BodyOf(self);
     Object* ro = r ? r->gameObject() : nullptr;
-    auto call = [&](Component& c) {
-        if (phase == Phase::Enter)
-            c.OnCollisionEnter(col);
-        else if (phase == Phase::Stay)
-            c.OnCollisionStay(col);
-        else
-            c.OnCollisionExit(col);
-    };
-    const char* what = phase == Phase::Enter  ? "OnCollisionEnter"
-                       : phase == Phase::Stay ? "OnCollisionStay"
-                                              : "OnCollisionExit";
-    SendToObject(o, what, call);
-    if (ro && ro != o) SendToObject(ro, what, call);
+    if (phase == Phase::Enter)
+        SendToBoth<&Component::OnCollisionEnter>(o, ro, "OnCollisionEnter", col);
+    else if (phase == Phase::Stay)
+        SendToBoth<&Component::OnCollisionStay>(o, ro, "OnCollisionStay", col);
+    else
+        SendToBoth<&Component::OnCollisionExit>(o, ro, "OnCollisionExit", col);
 }
 
 void PhysicsWorld::DropPairs(Collider& c, bool deliver) {

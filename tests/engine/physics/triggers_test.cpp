@@ -109,6 +109,47 @@ TEST_F(TriggersTest, DeactivatingTheOtherObjectFromACallbackIsSafe) {
     EXPECT_EQ(zoneLog->entries.size(), 2u);
 }
 
+// Components hear a callback when their type or a base of it overrides it, in their order on the
+// object, whether Component is their first base or not; the others are passed over.
+TEST_F(TriggersTest, EveryComponentWhoseTypeOverridesACallbackHearsIt) {
+    static std::vector<std::string>* heard;
+    std::vector<std::string> log;
+    heard = &log;
+    struct Silent : Component {};
+    struct Stays : Component {
+        void OnTriggerStay(Collider&) override { heard->push_back("Stays"); }
+    };
+    struct InheritsStays : Stays {};
+    struct Enters : Component {
+        void OnTriggerEnter(Collider&) override { heard->push_back("Enters"); }
+    };
+    struct Other {
+        virtual ~Other() = default;
+        int unused = 0;
+    };
+    struct SecondBase : Other, Component {
+        void OnTriggerStay(Collider&) override { heard->push_back("SecondBase"); }
+    };
+    Object* z = zone->gameObject();
+    z->AddComponent<Silent>();
+    z->AddComponent<InheritsStays>();
+    z->AddComponent<Enters>();
+    z->AddComponent<SecondBase>();
+    z->AddComponent<Stays>();
+    WalkTo(5);
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[0], "Enters");
+    // The first stay: the inherited override, the one on a second base, then the plain one.
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 4),
+              (std::vector<std::string>{"Stays", "SecondBase", "Stays"}));
+    const auto stays = zoneLog->Count("TriggerStay");
+    ASSERT_GT(stays, 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Stays"), 2 * stays);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SecondBase"), stays);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Enters"), 1);
+    heard = nullptr;
+}
+
 TEST_F(TriggersTest, AFailingCallbackIsLoggedAndTheOthersStillRun) {
     zoneLog->throwOnEnter = true;
     auto* second = zone->gameObject()->AddComponent<ContactLog>();
