@@ -36,8 +36,10 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 v = localPosition_ + localRotation_ * (localScale_ * p);
-    return parent_ ? parent_->TransformPoint(v) : v;
+    // Each ancestor's own placement in turn, from this transform up (a loop: asked very often).
+    Vector3 v = p;
+    for (const Transform* t = this; t; t = t->parent_) v = t->localPosition_ + t->localRotation_ * (t->localScale_ * v);
+    return v;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -48,8 +50,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 r = localRotation_ * (localScale_ * v);
-    return parent_ ? parent_->TransformVector(r) : r;
+    Vector3 r = v;
+    for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * (t->localScale_ * r);
+    return r;
 }
 
 void Transform::SetPosition(const Vector3& p) {
