@@ -166,6 +166,25 @@ TEST_F(GeneralMenuTest, TheStatPageClosesWithTheMenuAndTheHubsStatCloserClosesTh
     EXPECT_EQ(Time::timeScale, 1.f);
 }
 
+// A player spends his points over many visits: the window's own Close leaves it where the HUD's
+// Talents button shows it again, on screen.
+TEST_F(GeneralMenuTest, TheTalentWindowShowsAgainAfterItsCloseButton) {
+    for (int visit = 0; visit < 2; ++visit) {
+        hub->BtnAcTalentPanel();
+        TalentPanelUI* talents = TalentPanelUI::Instance.Get();
+        ASSERT_NE(talents, nullptr);
+        EXPECT_TRUE(UI::IsVisible(talents->talentPanel.Get())) << "visit " << visit;
+        Object* close = rt().Find("InterfaceRealm/TalentWindow/TalentPanel/BtnClose");
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(UI::ClickButton(*close->GetComponent<Button>()));
+        Frames(2);
+        EXPECT_FALSE(talents->isPanelOpen);
+        EXPECT_FALSE(UI::IsVisible(talents->talentPanel.Get()));
+        EXPECT_TRUE(hub->GamePanel.Get()->activeSelf());
+        EXPECT_EQ(Time::timeScale, 1.f);
+    }
+}
+
 // The HUD's equipment button opens the menu on that page; its professions button shows the
 // professions page over the game with the touch axes off, and that page's close gives them back.
 TEST_F(GeneralMenuTest, TheHudsEquipmentAndProfessionsButtonsOpenTheirPages) {
