@@ -26,8 +26,16 @@ float CanvasScaler::ScaleWithScreenSize(Vector2 screen, Vector2 reference, Scree
         default: break;
     }
     float m = Mathf::Clamp01(match);
+    // Every interface rectangle measured against its canvas asks again with the same screen and
+    // settings: the last answer is kept.
+    static float lastRw = 0.f, lastRh = 0.f, lastM = -1.f, lastScale = 1.f;
+    if (rw == lastRw && rh == lastRh && m == lastM) return lastScale;
     float logBlend = std::log2(rw) + (std::log2(rh) - std::log2(rw)) * m;
-    return std::exp2(logBlend);
+    lastRw = rw;
+    lastRh = rh;
+    lastM = m;
+    lastScale = std::exp2(logBlend);
+    return lastScale;
 }
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {

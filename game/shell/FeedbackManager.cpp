@@ -5,6 +5,7 @@
 
 #include "engine/content/Register.h"
 #include "engine/core/Application.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -73,19 +74,20 @@ using engine::Vector3;
 namespace {
 std::string F0(float v) { return engine::Format::Fixed(v, 0); }
 
+// Looked up for every floating text: found without a dynamic_cast per component.
 engine::Text* TextOf(Object* o) {
-    if (auto* t = o->GetComponent<engine::Text>()) return t;
+    if (auto* t = engine::FindComponent<engine::Text>(*o)) return t;
     return o->GetComponentInChildren<engine::Text>(true);
 }
 
 engine::CanvasGroup* GroupOf(Object* o) {
-    auto* g = o->GetComponent<engine::CanvasGroup>();
+    auto* g = engine::FindComponent<engine::CanvasGroup>(*o);
     return g ? g : o->AddComponent<engine::CanvasGroup>();
 }
 
 void ShowShadow(Object* o, bool on) {
     if (engine::Transform* s = o->transform().Find("Shadow"))
-        if (auto* img = s->gameObject()->GetComponent<engine::Image>()) img->SetEnabled(on);
+        if (auto* img = engine::FindComponent<engine::Image>(*s->gameObject())) img->SetEnabled(on);
 }
 }  // namespace
 
@@ -291,9 +293,11 @@ void FeedbackManager::GiveBackLater(const engine::Ref<FeedbackManager>& self, co
 
 float FeedbackManager::CanvasScale() {
     if (!floatingTextParent) return 1.f;
-    auto* canvas = floatingTextParent->GetComponentInParent<engine::Canvas>(true);
+    engine::Canvas* canvas = nullptr;  // the nearest on the parent or above it, active or not
+    for (engine::Transform* t = &floatingTextParent->transform(); t && !canvas; t = t->parent())
+        canvas = engine::FindComponent<engine::Canvas>(*t->gameObject());
     if (!canvas) return 1.f;
-    auto* scaler = canvas->GetComponent<engine::CanvasScaler>();
+    auto* scaler = engine::FindComponent<engine::CanvasScaler>(*canvas->gameObject());
     if (!scaler || scaler->uiScaleMode != engine::ScaleMode::ScaleWithScreenSize) return 1.f;
     const float W = static_cast<float>(engine::Application::screenWidth);
     const float H = static_cast<float>(engine::Application::screenHeight);
