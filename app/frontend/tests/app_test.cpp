@@ -300,7 +300,9 @@ TEST_F(WindowApp, SoundReachesTheAudioDeviceAndTheMuteSettingSilencesIt) {
         FILE* pipe = nullptr;
         std::string output;
         std::vector<int16_t> samples;
-    } runs[] = {{"village", enter + "wait 8\n", false}, {"fight", fight, false}, {"muted", fight, true}};
+    } runs[] = {{"village", enter + "wait 8\n", false, nullptr, {}, {}},
+                {"fight", fight, false, nullptr, {}, {}},
+                {"muted", fight, true, nullptr, {}, {}}};
     for (Run& r : runs) {
         const std::filesystem::path data = dataDir / r.name;
         std::filesystem::create_directories(data);

@@ -402,9 +402,9 @@ protected:
         QuestWorldTest::SetUp();
         auto def = std::make_shared<QuestDefinition>();
         def->QuestID = "Q";
-        def->Objectives = {{ObjectiveType::ReachLocation, "Place", 1},
-                           {ObjectiveType::GatherItem, "Relic", 2},
-                           {ObjectiveType::KillEnemy, "Brute", 2}};
+        def->Objectives = {{ObjectiveType::ReachLocation, "Place", 1, ""},
+                           {ObjectiveType::GatherItem, "Relic", 2, ""},
+                           {ObjectiveType::KillEnemy, "Brute", 2, ""}};
         def->Reward.GoldAmount = 10;
         Object* m = Object::Create("NewQuestManager");
         rt().BeginConstruction();

@@ -163,7 +163,9 @@ TEST_F(PauseOptionsTest, TheSwitchFramesFollowTheButtonsAndTheStore) {
         c.before();
         EnterRealm();
         OpenOptions();
-        if (c.press) ASSERT_TRUE(Press(c.press));
+        if (c.press) {
+            ASSERT_TRUE(Press(c.press));
+        }
         Vector3 at = Frame(c.frame);
         EXPECT_NEAR(at.x, c.at.x, 1e-4f);
         EXPECT_NEAR(at.y, c.at.y, 1e-4f);
