@@ -209,6 +209,7 @@ void PortalKeeperManager::TeleportToPortalKeeperRoom() {
     if (rig && !_hasSavedCameraState) {
         engine::Transform* parent = rig->transform().parent();
         _previousCameraCarkParent = parent ? parent->gameObject() : nullptr;
+        _previousCameraCarkKept = rig->keptAcrossScenes();
         _previousCameraCarkLocalPosition = rig->transform().localPosition();
         _previousCameraCarkLocalRotation = rig->transform().localRotation();
         _previousMainCamLocalPosition = cam ? cam->transform().localPosition() : engine::Vector3(0.f);
@@ -418,6 +419,9 @@ void PortalKeeperManager::RestorePortalRoomSettings(bool reEnableCameraScripts) 
     if (rig && _hasSavedCameraState) {
         engine::Object* parent = _previousCameraCarkParent.Get();
         rig->transform().SetParent(parent ? &parent->transform() : nullptr, false);
+        // Hung under the room's camera point, the rig became the realm's; left there, the next
+        // load would take it down with the realm, and the player's movement pivot with it.
+        if (!parent && _previousCameraCarkKept) rig->KeepAcrossScenes();
         rig->transform().SetLocalPosition(_previousCameraCarkLocalPosition);
         rig->transform().SetLocalRotation(_previousCameraCarkLocalRotation);
         if (cam) {

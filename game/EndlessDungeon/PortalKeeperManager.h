@@ -59,6 +59,9 @@ public:
     float _previousFarClipPlane = -1.f;
     bool _previousFogEnabled = true;
     engine::Ref<engine::Object> _previousCameraCarkParent;
+    // A rig at the top of the objects kept across scenes (where the follow camera's reset leaves
+    // it) has no parent to go back under: this says it goes back among the kept objects.
+    bool _previousCameraCarkKept = false;
     engine::Vector3 _previousCameraCarkLocalPosition{0.f};
     engine::Quaternion _previousCameraCarkLocalRotation{1.f, 0.f, 0.f, 0.f};
     engine::Vector3 _previousMainCamLocalPosition{0.f};

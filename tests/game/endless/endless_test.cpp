@@ -64,6 +64,9 @@ protected:
     void EnterFloor(int storedLevel) {
         ProgressStore::SetInt("Endless_PlayerLevel", storedLevel);
         EnterRealm();
+        ThroughTheAbyssEntrance();
+    }
+    void ThroughTheAbyssEntrance() {
         Log::Clear();
         Object* entrance = Runtime::Get().Find("EndlessAbyssEntrance");
         ASSERT_NE(entrance, nullptr);
@@ -166,6 +169,16 @@ TEST_F(Endless, AClearedFloorPaysOnceOpensItsPortalAndTheClaimReturnsToTheRoom) 
     Object* spawn = Runtime::Get().Find("PortalKeeperRoomSpawnPoint");
     EXPECT_LT(Vec3::Distance(GameManager::Instance->oyuncu->transform().position(), spawn->transform().position()),
               0.1f);
+
+    // Out of the room and into the abyss entrance again: the camera rig hung in the room's scene
+    // while he stood there, and must come along into the floor with the pivot his movement steers by.
+    ASSERT_TRUE(Click("Leave"));
+    Object* rig = GameManager::Instance->KameraCark.Get();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(rig->keptAcrossScenes());
+    ThroughTheAbyssEntrance();
+    EXPECT_TRUE(GameManager::Instance->KameraCark);
+    EXPECT_TRUE(GameManager::Instance->OyuncuHareketYardimci);
 }
 
 TEST_F(Endless, LeavingTheRoomGivesBackTheWorldAfterTheDoubleEntryOfAReturn) {
