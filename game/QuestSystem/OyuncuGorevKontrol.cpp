@@ -395,10 +395,7 @@ bool OyuncuGorevKontrol::TamamlaGorev(OyuncuGorevKontrol* kontrol, OyuncuUI* sta
     if (row.GorevTipi != "collect")
         AnalyticsManager::LogEventWithParams(
             "quest_completed", {{"quest_id", static_cast<int64_t>(row.GorevID)}, {"quest_name", row.GorevAdi}});
-    if (doubled) {
-        hub->GorevOduluIkiKatinaCikarildiMi = false;
-        engine::PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 0);
-    }
+    if (doubled) hub->SpendDoubledQuestReward();
     if (!byTick && hub) hub->KontrolEtDoubleQuestRewardCiksinMi();
     if (paid) combat_hooks::OnQuestComplete(row.GorevAdi, gold, experience);
     if (kontrol) {

@@ -654,6 +654,12 @@ void GameManager::KontrolEtDoubleQuestRewardCiksinMi() {
     SetActive(TxtQuestRewardDoubled, false);
 }
 
+void GameManager::SpendDoubledQuestReward() {
+    GorevOduluIkiKatinaCikarildiMi = false;
+    engine::PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 0);
+    SetActive(TxtQuestRewardDoubled, false);
+}
+
 // ---- cross promotion ----
 
 void GameManager::OpenPnlCrossPromo() {

@@ -123,6 +123,8 @@ public:
     void PlayChestCloseSound();
 
     void KontrolEtDoubleQuestRewardCiksinMi();
+    // The doubled quest reward has been paid: the flag, its key and the HUD's notice go.
+    void SpendDoubledQuestReward();
     void BtnWatchRewardedVideo_OnClick();
     void BtnWatchRewardedVideoDoubleQuestReward_OnClick();
     void BaslatReklamCooldown(float seconds);

@@ -324,8 +324,7 @@ void NewQuestManager::GrantRewards(const QuestDefinition& definition) {
     int experience = definition.Reward.XPAmount;
     GameManager* hub = GameManager::Instance.Get();
     if (hub && hub->GorevOduluIkiKatinaCikarildiMi) {
-        hub->GorevOduluIkiKatinaCikarildiMi = false;
-        engine::PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 0);
+        hub->SpendDoubledQuestReward();
         gold *= 2;
         experience *= 2;
     }

@@ -187,12 +187,15 @@ TEST_F(NewQuests, OnlyAQuestReadyToTurnInIsPaidAndOnlyOnce) {
     // The doubled reward pays one completion twice and is then used up.
     hub->GorevOduluIkiKatinaCikarildiMi = true;
     engine::PlainStore::SetInt("GorevOduluIkiKatinaCikarildiMi", 1);
+    engine::Object* notice = engine::Object::Create("TxtQuestRewardDoubled");  // "next reward doubled"
+    hub->TxtQuestRewardDoubled = notice;
     QuestEvents::OnEnemyKilled.Invoke("Wolf", 4, "");
     m->CompleteQuest("wolves");
     m->CompleteQuest("wolves");
     EXPECT_EQ(stats->SkorInt - gold, 200);
     EXPECT_FALSE(hub->GorevOduluIkiKatinaCikarildiMi);
     EXPECT_EQ(engine::PlainStore::GetInt("GorevOduluIkiKatinaCikarildiMi", -1), 0);
+    EXPECT_FALSE(notice->activeSelf()) << "the HUD still says the next reward is doubled";
     m->AcceptQuest("pack");
     QuestEvents::OnEnemyKilled.Invoke("Wolf", 2, "");
     QuestEvents::OnLocationReached.Invoke("Tower");

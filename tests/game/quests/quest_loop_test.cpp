@@ -302,6 +302,8 @@ TEST_F(QuestLoop, WalkingOffClosesTheListOnlyBetweenTenAndTwentyMetres) {
 
 TEST_F(QuestLoop, AKillAndATickCompleteThroughTheSameStepsWithTheirDifferences) {
     hub->GorevOduluIkiKatinaCikarildiMi = true;
+    engine::Object* notice = engine::Object::Create("TxtQuestRewardDoubled");  // "next reward doubled"
+    hub->TxtQuestRewardDoubled = notice;
     SetState(1, 16, "3");
     SetState(1, 278, "3");
     quests->yardimciListOkuInProgress = EntityGorev::OkuInProgressGorevler();
@@ -312,6 +314,7 @@ TEST_F(QuestLoop, AKillAndATickCompleteThroughTheSameStepsWithTheirDifferences) 
         OyuncuGorevKontrol::TamamlaGorev(quests, nullptr, EntityGorev::OkuGorevGorevIDIle(16), "2|2|0|0|0|0|0"));
     EXPECT_EQ(engine::ProgressStore::GetInt("SkorInt", 300) - gold, 20);
     EXPECT_TRUE(hub->GorevOduluIkiKatinaCikarildiMi);
+    EXPECT_TRUE(notice->activeSelf());
     EXPECT_EQ(hub->ArdArdaTamamlananGorevSayisi, 0);
     EXPECT_TRUE(quests->gorevTamamlandiYazCrCalissinMi);
     EXPECT_EQ(beacon->transform().position(), OyuncuGorevKontrol::kParkedBeacon);
@@ -325,6 +328,7 @@ TEST_F(QuestLoop, AKillAndATickCompleteThroughTheSameStepsWithTheirDifferences) 
     EXPECT_EQ(engine::ProgressStore::GetInt("SkorInt", 300) - gold, 20 + 100);
     EXPECT_FALSE(hub->GorevOduluIkiKatinaCikarildiMi);
     EXPECT_EQ(engine::PlainStore::GetInt("GorevOduluIkiKatinaCikarildiMi", 1), 0);
+    EXPECT_FALSE(notice->activeSelf()) << "the HUD still says the next reward is doubled";
     EXPECT_EQ(hub->ArdArdaTamamlananGorevSayisi, 1);
 }
 
