@@ -211,7 +211,9 @@ TEST_F(Endless, LeavingTheRoomGivesBackTheWorldAfterTheDoubleEntryOfAReturn) {
     EXPECT_EQ(cam->farClipPlane, 1000.f);
     EXPECT_EQ(rig->transform().parent(), &Runtime::Get().Find("PortalKeeperRoomCameraPoint")->transform());
     EXPECT_NEAR(cam->transform().localPosition().z, -12.f, 1e-4f);
-    if (follow) EXPECT_FALSE(follow->enabled());
+    if (follow) {
+        EXPECT_FALSE(follow->enabled());
+    }
 
     ASSERT_TRUE(Click("Leave"));
     EXPECT_FALSE(room->IsInPortalRoom());
@@ -224,7 +226,9 @@ TEST_F(Endless, LeavingTheRoomGivesBackTheWorldAfterTheDoubleEntryOfAReturn) {
     EXPECT_NE(rig->transform().parent(), &Runtime::Get().Find("PortalKeeperRoomCameraPoint")->transform());
     EXPECT_TRUE(rig->transform().parent() == rigParent || rig->transform().parent() == nullptr);
     EXPECT_EQ(cam->transform().localPosition(), camLocal);
-    if (follow) EXPECT_TRUE(follow->enabled());
+    if (follow) {
+        EXPECT_TRUE(follow->enabled());
+    }
     // Out at the realm's portal spawn point, not where the player stood when the room took him in.
     Object* exit = Runtime::Get().Find("PortalSpawnPoint");
     EXPECT_LT(Vec3::Distance(GameManager::Instance->oyuncu->transform().position(), exit->transform().position()),

@@ -140,9 +140,11 @@ TEST_F(Placement, TheSpawnerMakesItsFirstBatchOnGroundAndTopsUpOnlyWhileThePlaye
         EXPECT_EQ(node->resourceType, ResourceType::ManaHerb);
         EXPECT_EQ(node->requiredProfession, ProfessionType::Herbalism);
         EXPECT_NEAR(n->transform().position().y, 0.f, 1e-3f);
-        for (const auto& m : spawner->activeNodes())
-            if (m.Get() != n.Get())
+        for (const auto& m : spawner->activeNodes()) {
+            if (m.Get() != n.Get()) {
                 EXPECT_GE(glm::distance(m->transform().position(), n->transform().position()), 10.f);
+            }
+        }
     }
 
     // A destroyed node is replaced at the next check while the player is within twice the radius.

@@ -100,7 +100,9 @@ TEST_F(DailyReward, TheTenOClockBoundaryOpensAndRestartsClaims) {
         SetLocalNow(c.now);
         EXPECT_EQ(m->CanClaimReward(), c.open) << c.name;
         EXPECT_EQ(m->TimeUntilNextReward() == 0, c.open) << c.name;
-        if (c.open) EXPECT_EQ(m->ClaimIndex(), c.index) << c.name;
+        if (c.open) {
+            EXPECT_EQ(m->ClaimIndex(), c.index) << c.name;
+        }
         engine::Destroy(m->gameObject());
         Step();
     }
@@ -121,7 +123,9 @@ TEST_F(DailyReward, TheTwentyFourHourRuleOpensAndRestartsClaims) {
         engine::PlainStore::SetInt("DailyReward_CurrentDay", 2);
         SetLocalNow(Local(1, 14).AddHours(c.hours));
         EXPECT_EQ(m->CanClaimReward(), c.open) << c.hours << " h";
-        if (c.open) EXPECT_EQ(m->ClaimIndex(), c.index) << c.hours << " h";
+        if (c.open) {
+            EXPECT_EQ(m->ClaimIndex(), c.index) << c.hours << " h";
+        }
         engine::Destroy(m->gameObject());
         Step();
     }
