@@ -249,7 +249,9 @@ TEST_F(AudioTest, WhatIsHeardFallsOffWithDistanceAndFollowsTheListenerAndMute) {
         EXPECT_EQ(heard[0].clip->name, "Village1");
         EXPECT_EQ(heard[0].source, "Speaker");
         EXPECT_NEAR(heard[0].gain, c.gain, 1e-4f);
-        if (c.pan >= -1.f) EXPECT_NEAR(heard[0].pan, c.pan, 1e-4f);
+        if (c.pan >= -1.f) {
+            EXPECT_NEAR(heard[0].pan, c.pan, 1e-4f);
+        }
         Destroy(s->gameObject());
         Step();
     }

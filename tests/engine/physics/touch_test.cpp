@@ -163,7 +163,9 @@ TEST(ConvexTouchTest, BoxesWithSpheresCapsulesAndBoxesNearTheTouchingDistance) {
                     EXPECT_FALSE(boxFirst) << "gap " << gap << " kind " << kind << " sample " << i;
                     EXPECT_FALSE(boxSecond) << "gap " << gap << " kind " << kind << " sample " << i;
                 }
-                if (kind != 2) ASSERT_EQ(boxFirst, boxSecond) << "sample " << i << " offset " << offset;
+                if (kind != 2) {
+                    ASSERT_EQ(boxFirst, boxSecond) << "sample " << i << " offset " << offset;
+                }
                 (boxFirst ? touching : apart)++;
             }
         }

@@ -214,11 +214,11 @@ TEST_F(Tweening, TargetCallsFollowRetargetingAndFreedTweens) {
     // A place freed and taken again counts for its new tween only.
     std::vector<std::string> kills;
     Tween first = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("first"); });
-    Tween second = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("second"); });
+    ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("second"); });
     first.Kill();
     RunFor(0.1);  // the first one's place is free again
     kills.clear();
-    Tween third = ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("third"); });
+    ToV(1.f, 5.f).SetTarget(&a).OnKill([&] { kills.push_back("third"); });
     EXPECT_EQ(Tweens::Kill(&a), 2);
     std::sort(kills.begin(), kills.end());
     EXPECT_EQ(kills, (std::vector<std::string>{"second", "third"}));
