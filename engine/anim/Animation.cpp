@@ -18,6 +18,42 @@ ENGINE_REGISTER(Animation) {
         .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
 }
 
+Animation::NameKey Animation::KeyOf(const std::string& name) {
+    NameKey k;
+    k.size = name.size();
+    const char* p = name.data();
+    // A copy of each size known here (a load or two), not a call.
+    switch (std::min(k.size, sizeof k.head)) {
+        case 8:
+            std::memcpy(&k.head, p, 8);
+            break;
+        case 7:
+            std::memcpy(&k.head, p, 7);
+            break;
+        case 6:
+            std::memcpy(&k.head, p, 6);
+            break;
+        case 5:
+            std::memcpy(&k.head, p, 5);
+            break;
+        case 4:
+            std::memcpy(&k.head, p, 4);
+            break;
+        case 3:
+            std::memcpy(&k.head, p, 3);
+            break;
+        case 2:
+            std::memcpy(&k.head, p, 2);
+            break;
+        case 1:
+            std::memcpy(&k.head, p, 1);
+            break;
+        default:
+            break;
+    }
+    return k;
+}
+
 void Animation::EnsureStates() {
     if (builtFrom_ == clips.size()) return;
     // Clips added to the authored list since the last look become states too.
@@ -31,17 +67,21 @@ void Animation::EnsureStates() {
         SortEvents(s.clip_.events);
         s.wrapMode = c.wrapMode;
     }
+    keys_.clear();
+    for (const AnimationState& s : states_) keys_.push_back(KeyOf(s.name));
     builtFrom_ = clips.size();
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
-    // Asked many times a frame by name: the length and first letter rule most states out before
-    // the names are compared.
-    const size_t n = name.size();
-    for (auto& s : states_)
-        if (s.name.size() == n && (n == 0 || (s.name[0] == name[0] && std::memcmp(s.name.data(), name.data(), n) == 0)))
-            return &s;
+    // Asked many times a frame by name: the keys rule out every other state, and only a name
+    // longer than a key is compared past it.
+    const NameKey k = KeyOf(name);
+    constexpr size_t kHead = sizeof k.head;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == k &&
+            (k.size <= kHead || std::memcmp(states_[i].name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
+            return &states_[i];
     return nullptr;
 }
 

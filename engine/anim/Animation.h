@@ -11,6 +11,7 @@
 //                              "events": [{"time": 0.5, "function": "TriggerSkillEffect"}]} ] }
 // Clip wrap modes: Once (stops at the end and rewinds), Loop, PingPong, ClampForever (holds the
 // end and keeps playing), Default (the component's wrapMode).
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -85,7 +86,17 @@ private:
     void Advance(float dt);
     WrapMode ModeOf(const AnimationState& s) const;
 
+    // A state's name is its clip's, set only where the states are built; beside each state, its
+    // name's length and first eight bytes, which tell apart nearly every pair of names at once.
+    struct NameKey {
+        uint64_t head = 0;
+        size_t size = 0;
+        bool operator==(const NameKey&) const = default;
+    };
+    static NameKey KeyOf(const std::string& name);
+
     std::deque<AnimationState> states_;  // stable addresses
+    std::vector<NameKey> keys_;          // keys_[i] is states_[i]'s
     size_t builtFrom_ = 0;
     uint32_t generation_ = 0;
     bool advancing_ = false;

@@ -21,20 +21,29 @@ T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     constexpr uint64_t kAddressBits = 0xFFFF'FFFF'FFFFull, kNotA = 0xFFFF;
     constexpr int64_t kBias = 0x7FFF;
-    static std::atomic<uint64_t> seen[128];
+    // Two places for each type, so that two types the hash puts together do not take turns in one
+    // place and fall back to dynamic_cast on every look (which pairs those are depends on where
+    // the tables happen to be loaded).
+    static std::atomic<uint64_t> seen[256];
     uint64_t table;
     std::memcpy(&table, static_cast<const void*>(c), sizeof table);
-    std::atomic<uint64_t>& slot = seen[(table * 0x9E37'79B9'7F4A'7C15ull) >> 57];
-    const uint64_t e = slot.load(std::memory_order_relaxed);
-    if (e != 0 && (e & kAddressBits) == table) {
-        const uint64_t stored = e >> 48;
-        if (stored == kNotA) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (static_cast<int64_t>(stored) - kBias));
+    const size_t named = static_cast<size_t>((table * 0x9E37'79B9'7F4A'7C15ull) >> 56);
+    std::atomic<uint64_t>* places[2] = {&seen[named], &seen[named ^ 1]};  // the named one first
+    uint64_t e[2];
+    for (int k = 0; k < 2; ++k) {
+        e[k] = places[k]->load(std::memory_order_relaxed);
+        if (e[k] != 0 && (e[k] & kAddressBits) == table) {
+            const uint64_t stored = e[k] >> 48;
+            if (stored == kNotA) return nullptr;
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (static_cast<int64_t>(stored) - kBias));
+        }
     }
     T* t = dynamic_cast<T*>(c);
     const int64_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-    if (table != 0 && (table & ~kAddressBits) == 0 && offset > -kBias && offset < kBias)
+    if (table != 0 && (table & ~kAddressBits) == 0 && offset > -kBias && offset < kBias) {
+        std::atomic<uint64_t>& slot = e[0] == 0 || e[1] != 0 ? *places[0] : *places[1];
         slot.store(table | (static_cast<uint64_t>(t ? offset + kBias : kNotA) << 48), std::memory_order_relaxed);
+    }
     return t;
 }
 

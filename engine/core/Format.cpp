@@ -37,8 +37,19 @@ std::string Fixed(double value, int decimals) {
     double r = std::nearbyint(scaled);
     // A product like 0.125 * 100 is exact, so a true tie is seen as one.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r / scale);
-    std::string s = buf;
+    std::string s;
+    // to_chars prints exactly as printf's "%.*f" does, without the format parsing (damage numbers
+    // are made many times a frame); printf keeps the cases it cannot fit or that are not numbers.
+    const double shown = r / scale;
+    auto [end, ec] = std::isfinite(shown)
+                         ? std::to_chars(buf, buf + sizeof buf - 1, shown, std::chars_format::fixed, decimals)
+                         : std::to_chars_result{buf, std::errc::value_too_large};
+    if (ec == std::errc()) {
+        s.assign(buf, end);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, shown);
+        s = buf;
+    }
     if (s == "-0" || s.rfind("-0.", 0) == 0) {
         bool allZero = true;
         for (char c : s)

@@ -267,7 +267,23 @@ int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btC
     btVector3 p, q;
     if (CoreSegment(other, tOther, p, q)) {
         const btVector3 a = tBox.invXform(p);
-        return std::sqrt(SegmentBoxDistanceSq(a, tBox.invXform(q) - a, h)) - margins <= kTouchTolerance ? 1 : 0;
+        const btVector3 d = tBox.invXform(q) - a;
+        // Two answers that need no search along the segment. An end inside the box's core is at
+        // distance 0 (the measure below finds exactly 0 there too). Both ends beyond the same face
+        // by clearly more than the margins put the whole segment there, farther than the measure's
+        // rounding could bring it back within touching distance.
+        auto inside = [&h](const btVector3& x) {
+            return btFabs(x[0]) - h[0] <= 0 && btFabs(x[1]) - h[1] <= 0 && btFabs(x[2]) - h[2] <= 0;
+        };
+        const btVector3 b(a[0] + d[0], a[1] + d[1], a[2] + d[2]);
+        if (inside(a) || inside(b)) return btScalar(0) - margins <= kTouchTolerance ? 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar clear =
+                margins + kTouchTolerance + btScalar(1e-3) + btScalar(1e-5) * (btFabs(a[i]) + btFabs(b[i]));
+            if ((a[i] - h[i] > clear && b[i] - h[i] > clear) || (-a[i] - h[i] > clear && -b[i] - h[i] > clear))
+                return 0;
+        }
+        return std::sqrt(SegmentBoxDistanceSq(a, d, h)) - margins <= kTouchTolerance ? 1 : 0;
     }
     if (other.getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
     const btScalar gap = BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther);
@@ -311,11 +327,25 @@ namespace {
 // is taken again before a stale pointer could be read. A mover that updates the copy itself (a
 // body) raises only the body's stamp, so a collider whose kept chain is newer than the kept stamp
 // is then checked as before, along its transforms against the body's stamp.
+//
+// Beside it too, the chain its body was last looked for along. A copy has the body looked for again
+// at the next question; while no body or controller came or went, the answer depends on nothing but
+// that chain, so when the chain is still the kept one the kept answer is the one it would find.
 struct ChainWatch {
     static constexpr int kChain = 6;
     const Transform* chain[kChain];
     int depth = -1;  // -1: a deeper chain, walked from the collider
     uint64_t syncedStamp = 0;
+    const Transform* bodyChain[kChain];
+    int bodyDepth = -1;  // -1: none kept
+    uint64_t bodyTopology = 0;
+
+    bool BodyChainIs(const Transform& t) const {
+        int k = 0;
+        for (const Transform* p = &t; p; p = p->parent(), ++k)
+            if (k == bodyDepth || bodyChain[k] != p) return false;
+        return k == bodyDepth;
+    }
 };
 std::vector<ChainWatch> g_watch;
 
@@ -417,6 +447,13 @@ void PhysicsWorld::Remove(Rigidbody& r) {
 Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
     ColliderBody& b = *c.body_;
     if (b.bodyTopology == bodyTopology_) return b.rigidbody;
+    if (b.registered) {
+        const ChainWatch& w = g_watch[b.index];
+        if (w.bodyDepth >= 0 && w.bodyTopology == bodyTopology_ && w.BodyChainIs(c.transform())) {
+            b.bodyTopology = bodyTopology_;
+            return b.rigidbody;
+        }
+    }
     b.rigidbody = nullptr;
     b.withController = false;
     if (!bodyByObject_.empty())
@@ -431,6 +468,18 @@ Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
         for (const Transform* t = &c.transform(); t && !b.withController; t = t->parent())
             b.withController = controllerObjects_.contains(t->gameObject());
     b.bodyTopology = bodyTopology_;
+    if (b.registered) {
+        ChainWatch& w = g_watch[b.index];
+        w.bodyTopology = bodyTopology_;
+        w.bodyDepth = 0;
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            if (w.bodyDepth == ChainWatch::kChain) {
+                w.bodyDepth = -1;
+                break;
+            }
+            w.bodyChain[w.bodyDepth++] = t;
+        }
+    }
     return b.rigidbody;
 }
 
@@ -476,9 +525,16 @@ bool PhysicsWorld::ShapeChanged(Collider& c, const Vector3& scale) const {
 void PhysicsWorld::Resync(Collider& c) {
     ColliderBody& b = *c.body_;
     Transform& t = c.transform();
-    Vector3 position = t.position();
-    Quaternion rotation = t.rotation();
-    Vector3 scale = t.lossyScale();
+    // position(), rotation() and lossyScale() in one walk up the ancestors, each with the same
+    // operations in the same order, so the same values.
+    Vector3 position = t.localPosition();
+    Quaternion rotation = t.localRotation();
+    Vector3 scale = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        position = p->localPosition() + p->localRotation() * (p->localScale() * position);
+        rotation = p->localRotation() * rotation;
+        scale *= p->localScale();
+    }
     if (ShapeChanged(c, scale)) BuildShape(c, scale);
     b.offset = b.rotateOffset ? rotation * b.localCenter : b.localCenter;
     b.rotation = b.upright ? Quaternion(1, 0, 0, 0) : rotation;
@@ -497,7 +553,7 @@ void PhysicsWorld::Resync(Collider& c) {
         }
         w.syncedStamp = b.syncedStamp;
     }
-    b.bodyTopology = 0;  // the object may have a new parent: find its body again when asked
+    b.bodyTopology = 0;  // the object may have a new parent: its body is looked for again when asked
     // A collider just added has an exact box already; a moved one gets Bullet's slightly fattened
     // box, which spares the broadphase rebuilding it on every small move.
     if (!PlaceInBullet(c, b.shape != nullptr) && b.inBullet) world_->updateSingleAabb(&b.object);

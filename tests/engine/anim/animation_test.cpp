@@ -2,6 +2,7 @@
 #include "engine/anim/Animation.h"
 
 #include <functional>
+#include <iterator>
 
 #include "engine/content/Register.h"
 #include "engine/core/Log.h"
@@ -216,6 +217,36 @@ TEST_F(AnimationTest, ClipsAreAuthoredAsJson) {
         ASSERT_FALSE(c2.ok());
         EXPECT_NE(c2.errors()[0].find(b.error), std::string::npos) << c2.errors()[0];
     }
+}
+
+TEST_F(AnimationTest, StatesAreFoundByTheirWholeName) {
+    // Names alike in length and in their first letters, a name that begins another, the empty
+    // name, and a clip added after the first lookups.
+    const char* names[] = {"AttackLeft1", "AttackLeft2", "Attack", "Attack1", "Attack2", "Run", "", "Runaway8"};
+    std::vector<AnimationClip> clips;
+    for (size_t i = 0; i < std::size(names); ++i) clips.push_back(Clip(names[i], 1.f + static_cast<float>(i)));
+    Animation* a = Make(clips);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(a->GetState(names[i]), nullptr);
+        EXPECT_EQ(a->GetState(names[i])->name, names[i]);
+        EXPECT_FLOAT_EQ(a->GetState(names[i])->length(), 1.f + static_cast<float>(i));
+    }
+    for (const char* missing : {"AttackLeft3", "AttackLeft", "AttackLeft12", "Runaway9", "R", "attack"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(a->GetState(missing), nullptr);
+        EXPECT_FALSE(a->IsPlaying(missing));
+    }
+    a->AddClip(Clip("AttackLeft3", 20.f));
+    a->AddClip(Clip("Attack", 30.f));  // replaces the clip of that name, in its place
+    ASSERT_NE(a->GetState("AttackLeft3"), nullptr);
+    EXPECT_FLOAT_EQ(a->GetState("AttackLeft3")->length(), 20.f);
+    EXPECT_FLOAT_EQ(a->GetState("Attack")->length(), 30.f);
+    EXPECT_FLOAT_EQ(a->GetState("AttackLeft2")->length(), 2.f);
+    EXPECT_EQ(a->GetClipCount(), static_cast<int>(std::size(names)) + 1);
+    EXPECT_TRUE(a->Play("Attack1"));
+    EXPECT_TRUE(a->IsPlaying("Attack1"));
+    EXPECT_FALSE(a->IsPlaying("Attack"));
 }
 
 }  // namespace

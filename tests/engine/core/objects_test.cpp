@@ -1,3 +1,7 @@
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "engine/core/Event.h"
 #include "engine/core/Format.h"
 #include "engine/core/Random.h"
@@ -186,6 +190,19 @@ TEST_F(Objects, NumberFormatting) {
     EXPECT_EQ(Format::Fixed(3.5, 0), "4");
     EXPECT_EQ(Format::Fixed(0.125, 2), "0.12");
     EXPECT_EQ(Format::Fixed(1.0 / 3, 3), "0.333");
+    // Beside printf's own fixed form: halves, long and tiny values, every sign, and a value too
+    // long for the short form (printf's text, cut as it cuts it).
+    for (double v : {0.0, -0.0, 0.5, -0.5, 1.005, 2.675, -7.25, 123456.789, 1e-9, -1e-9, 9.995, 1e15 + 0.5, 4.35e21,
+                     -1e300, 255.5, 0.045})
+        for (int d : {0, 1, 2, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << v << " at " << d);
+            char want[64];
+            const double scale = std::pow(10.0, d);
+            std::snprintf(want, sizeof want, "%.*f", d, std::nearbyint(v * scale) / scale);
+            std::string expected = want;
+            if (expected.find_first_of("123456789") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+            EXPECT_EQ(Format::Fixed(v, d), expected);
+        }
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
     EXPECT_EQ(Mathf::RoundToInt(-1.5f), -2);
     EXPECT_EQ(Format::Split("5|0||-760", '|'), (std::vector<std::string>{"5", "0", "", "-760"}));

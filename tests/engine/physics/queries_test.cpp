@@ -171,6 +171,46 @@ TEST_F(QueriesTest, HitNamesTheRigidbodyAboveTheCollider) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
+TEST_F(QueriesTest, TheRigidbodyAboveAColliderFollowsItsParents) {
+    Object* plain = Make("plain", {0, 0, 5});
+    Object* carrier = Make("carrier", {0, 0, 5});
+    auto* rb = carrier->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* box = Box("box", {0, 0, 5}, {1, 1, 1});
+    box->transform().SetParent(&plain->transform());
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    // Moved along the same parents, frame after frame: still no body.
+    for (int i = 1; i <= 3; ++i) {
+        plain->transform().SetPosition({0, 0, 5.f + 0.1f * static_cast<float>(i)});
+        Step();
+        EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    }
+    // Copied, then under the carrier and asked there before any query copies it again; then back
+    // under the first parent: the copy along the first chain again must not keep the carrier's body.
+    plain->transform().SetPosition({0, 0, 5.5f});
+    Physics::SyncTransforms();
+    box->transform().SetParent(&carrier->transform());
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    box->transform().SetParent(&plain->transform());
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    // A body that comes to the parent it has is found, moved or not.
+    auto* own = plain->AddComponent<Rigidbody>();
+    own->isKinematic = true;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, own);
+    plain->transform().SetPosition({0, 0, 6.f});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, own);
+    box->transform().SetParent(&carrier->transform());
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+}
+
 TEST_F(QueriesTest, LayerMasksAndTriggerModesChooseWhatARaySees) {
     LayerMask::SetNames({"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "Zemin"});
     Box("ignored", {0, 0, 2}, {1, 1, 1}, false, 2);
