@@ -35,26 +35,47 @@ void RectTransform::ReadField(int which, const Json& j, LoadContext& ctx) {
     Vector2 v{0.f};
     FieldCodec<Vector2>::Read(j, v, ctx);
     switch (which) {
-        case kAnchorMin: SetAnchorMin(v); break;
-        case kAnchorMax: SetAnchorMax(v); break;
-        case kPivot: SetPivot(v); break;
-        case kSizeDelta: SetSizeDelta(v); break;
-        case kAnchored: SetAnchoredPosition(v); break;
-        case kOffsetMin: SetOffsetMin(v); break;
-        case kOffsetMax: SetOffsetMax(v); break;
-        default: break;
+        case kAnchorMin:
+            SetAnchorMin(v);
+            break;
+        case kAnchorMax:
+            SetAnchorMax(v);
+            break;
+        case kPivot:
+            SetPivot(v);
+            break;
+        case kSizeDelta:
+            SetSizeDelta(v);
+            break;
+        case kAnchored:
+            SetAnchoredPosition(v);
+            break;
+        case kOffsetMin:
+            SetOffsetMin(v);
+            break;
+        case kOffsetMax:
+            SetOffsetMax(v);
+            break;
+        default:
+            break;
     }
 }
 
 Json RectTransform::WriteField(int which) const {
     auto* self = const_cast<RectTransform*>(this);
     switch (which) {
-        case kAnchorMin: return FieldCodec<Vector2>::Write(anchorMin_);
-        case kAnchorMax: return FieldCodec<Vector2>::Write(anchorMax_);
-        case kPivot: return FieldCodec<Vector2>::Write(pivot_);
-        case kSizeDelta: return FieldCodec<Vector2>::Write(sizeDelta_);
-        case kAnchored: return FieldCodec<Vector2>::Write(self->anchoredPosition());
-        default: return Json();
+        case kAnchorMin:
+            return FieldCodec<Vector2>::Write(anchorMin_);
+        case kAnchorMax:
+            return FieldCodec<Vector2>::Write(anchorMax_);
+        case kPivot:
+            return FieldCodec<Vector2>::Write(pivot_);
+        case kSizeDelta:
+            return FieldCodec<Vector2>::Write(sizeDelta_);
+        case kAnchored:
+            return FieldCodec<Vector2>::Write(self->anchoredPosition());
+        default:
+            return Json();
     }
 }
 
@@ -124,7 +145,10 @@ uint64_t g_sizeNotices = 0;
 
 bool RectTransform::RefreshWith(const Rect* parentRect, bool propagate) {
     if (!gameObject()) return false;
-    const RectTransform* p = parentRect ? this->parentRect() : nullptr;
+    return RefreshKnown(parentRect, parentRect ? this->parentRect() : nullptr, nullptr, propagate);
+}
+
+bool RectTransform::RefreshKnown(const Rect* parentRect, const RectTransform* p, const Rect* sameRect, bool propagate) {
     Rect pr = parentRect ? *parentRect : Rect{};
     Vector3 lp = transform().localPosition();
     Vector2 lp2(lp.x, lp.y);
@@ -139,7 +163,7 @@ bool RectTransform::RefreshWith(const Rect* parentRect, bool propagate) {
     lastLocal_ = want;
     lastParent_ = p;
     lastParentRect_ = pr;
-    Rect r = RectIn(pr, p != nullptr);
+    Rect r = sameRect ? *sameRect : RectIn(pr, p != nullptr);
     bool changed = initialized_ && !(r == lastRect_);
     bool sizeChanged = initialized_ && (r.width != lastRect_.width || r.height != lastRect_.height);
     lastRect_ = r;
@@ -188,45 +212,47 @@ void RectTransform::NotifySizeChanged() {
     notifying_ = false;
 }
 
-namespace {
 // Refresh, change the element's own values, refresh again. Both refreshes measure against the
 // parent's rectangle. When the first changes nothing, no listener ran and no child moved (at most
 // the element's own Transform did, which no ancestor's rectangle depends on), so the second uses
-// the same measure; otherwise it measures again.
+// the same measure, and the same parent; a change that only moves the element also keeps the
+// rectangle the first one measured. Otherwise it measures again.
 template <class F>
-void RefreshAround(RectTransform& rt, F&& change) {
-    if (!rt.gameObject()) {
+void RectTransform::RefreshAround(F&& change, bool keepsSize) {
+    if (!gameObject()) {
         change();
         return;
     }
-    RectTransform* p = rt.parentRect();
+    RectTransform* p = parentRect();
     const Rect pr = p ? p->rect() : Rect{};
-    const bool changed = rt.RefreshWith(p ? &pr : nullptr, true);
+    const bool changed = RefreshKnown(p ? &pr : nullptr, p, nullptr, true);
+    const Rect same = lastRect_;
     change();
     if (changed)
-        rt.Refresh();
+        Refresh();
     else
-        rt.RefreshWith(p ? &pr : nullptr, true);
+        RefreshKnown(p ? &pr : nullptr, p, keepsSize ? &same : nullptr, true);
 }
-}  // namespace
 
 void RectTransform::SetAnchorMin(Vector2 v) {
-    RefreshAround(*this, [&] { anchorMin_ = v; });
+    RefreshAround([&] { anchorMin_ = v; }, false);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    RefreshAround(*this, [&] { anchorMax_ = v; });
+    RefreshAround([&] { anchorMax_ = v; }, false);
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    RefreshAround(*this, [&] {
-        anchorMin_ = min;
-        anchorMax_ = max;
-    });
+    RefreshAround(
+        [&] {
+            anchorMin_ = min;
+            anchorMax_ = max;
+        },
+        false);
 }
 void RectTransform::SetPivot(Vector2 v) {
-    RefreshAround(*this, [&] { pivot_ = v; });
+    RefreshAround([&] { pivot_ = v; }, false);
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-    RefreshAround(*this, [&] { sizeDelta_ = v; });
+    RefreshAround([&] { sizeDelta_ = v; }, false);
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -234,18 +260,20 @@ Vector2 RectTransform::anchoredPosition() {
     return anchored_;
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
-    RefreshAround(*this, [&] { anchored_ = v; });
+    RefreshAround([&] { anchored_ = v; }, true);
 }
 Vector3 RectTransform::anchoredPosition3D() {
     Vector2 a = anchoredPosition();
     return {a.x, a.y, transform().localPosition().z};
 }
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
-    RefreshAround(*this, [&] {
-        Vector3 lp = transform().localPosition();
-        transform().SetLocalPosition({lp.x, lp.y, v.z});
-        anchored_ = {v.x, v.y};
-    });
+    RefreshAround(
+        [&] {
+            Vector3 lp = transform().localPosition();
+            transform().SetLocalPosition({lp.x, lp.y, v.z});
+            anchored_ = {v.x, v.y};
+        },
+        true);
 }
 
 Vector2 RectTransform::offsetMin() { return anchoredPosition() - sizeDelta_ * pivot_; }
@@ -265,12 +293,14 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 void RectTransform::Stretch() {
-    RefreshAround(*this, [&] {
-        anchorMin_ = Vector2(0.f);
-        anchorMax_ = Vector2(1.f);
-        sizeDelta_ = Vector2(0.f);
-        anchored_ = Vector2(0.f);
-    });
+    RefreshAround(
+        [&] {
+            anchorMin_ = Vector2(0.f);
+            anchorMax_ = Vector2(1.f);
+            sizeDelta_ = Vector2(0.f);
+            anchored_ = Vector2(0.f);
+        },
+        false);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {

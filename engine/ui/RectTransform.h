@@ -115,6 +115,14 @@ private:
     Rect RectIn(const Rect& parent, bool hasParent) const;
     Vector2 RootSize() const;
     void NotifySizeChanged();
+    // RefreshWith for a caller that found the parent's element already (`parent`: the element
+    // parentRect() gives now, null with no parent rectangle), and that passes this element's last
+    // rectangle in `sameRect` when nothing it is measured by changed since that refresh.
+    bool RefreshKnown(const Rect* parentRect, const RectTransform* parent, const Rect* sameRect, bool propagate);
+    // Refresh, change, refresh again; `keepsSize`: the change moves the element without touching
+    // anything its rectangle is measured by.
+    template <class F>
+    void RefreshAround(F&& change, bool keepsSize);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

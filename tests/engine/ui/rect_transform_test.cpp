@@ -140,6 +140,52 @@ TEST_F(RectTransformTest, ChildrenPlacedAfterASizeListenerMeasureTheParentAgain)
     EXPECT_EQ(crt->anchoredPosition(), Vector2(-30, -30));
 }
 
+// Setters in turn on one element: those that only move it keep its size (no notice, the child
+// untouched); those that size it are measured and reported at once.
+TEST_F(RectTransformTest, SettersThatMoveKeepTheSizeAndTheOthersMeasureAgain) {
+    Object* root = Object::Create("Root");
+    auto* rt = root->AddComponent<RectTransform>();
+    rt->SetSizeDelta({400, 200});
+    auto* fill = Object::Create("Fill", &root->transform())->AddComponent<RectTransform>();
+    fill->Stretch();
+    int rootChanges = 0, fillChanges = 0;
+    rt->onSizeChanged.Add([&] { ++rootChanges; });
+    fill->onSizeChanged.Add([&] { ++fillChanges; });
+
+    rt->SetAnchoredPosition({10, 20});
+    EXPECT_EQ(root->transform().localPosition(), Vector3(10, 20, 0));
+    ExpectRect(rt->rect(), -200, -100, 400, 200);
+    rt->SetSizeDelta({500, 100});
+    ExpectRect(rt->rect(), -250, -50, 500, 100);
+    ExpectRect(fill->rect(), -250, -50, 500, 100);
+    EXPECT_EQ(rootChanges, 1);
+    EXPECT_EQ(fillChanges, 1);
+    rt->SetAnchoredPosition3D({1, 2, 3});
+    EXPECT_EQ(root->transform().localPosition(), Vector3(1, 2, 3));
+    rt->SetPivot({0, 0});
+    ExpectRect(rt->rect(), 0, 0, 500, 100);
+    EXPECT_EQ(fill->transform().localPosition(), Vector3(250, 50, 0)) << "the child follows the new pivot";
+    rt->SetAnchoredPosition({-5, 0});
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta({60, 60});
+    EXPECT_EQ(root->transform().localPosition(), Vector3(-5, 0, 3));
+    ExpectRect(fill->rect(), -30, -30, 60, 60);
+    EXPECT_EQ(rootChanges, 2);
+    EXPECT_EQ(fillChanges, 2);
+
+    // Under a scaled canvas, where the root's size is the screen's.
+    Object* canvas = MakeCanvas("Canvas");
+    canvas->AddComponent<CanvasScaler>();
+    Canvas::ForceUpdateCanvases();
+    auto* bar = Object::Create("Bar", &canvas->transform())->AddComponent<RectTransform>();
+    bar->SetAnchors({0, 1}, {1, 1});
+    bar->SetSizeDelta({0, 50});
+    const Vector2 canvasSize = canvas->GetComponent<RectTransform>()->rect().size();
+    bar->SetAnchoredPosition({0, -40});
+    ExpectRect(bar->rect(), -canvasSize.x / 2, -25, canvasSize.x, 50);
+    EXPECT_NEAR(bar->transform().localPosition().y, canvasSize.y / 2 - 40, 1e-3f);
+}
+
 TEST_F(RectTransformTest, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
     Object* canvas = MakeCanvas("Canvas");
     Object* panel = Object::Create("Panel", &canvas->transform());
