@@ -92,6 +92,33 @@ ShapeKey KeyOf(const Collider& c) {
     return k;
 }
 
+// KeyOf(c) == k, for a key KeyOf made for a collider of c's kind (its unused places are zero), without
+// making the key: every frame asks it of every collider.
+bool KeyIs(const Collider& c, const ShapeKey& k) {
+    auto is = [&k](int i, const Vector3& v) { return k.v[i] == v.x && k.v[i + 1] == v.y && k.v[i + 2] == v.z; };
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& b = static_cast<const BoxCollider&>(c);
+            return is(0, b.center) && is(3, b.size);
+        }
+        case Collider::Kind::Sphere: {
+            auto& s = static_cast<const SphereCollider&>(c);
+            return is(0, s.center) && k.v[3] == s.radius;
+        }
+        case Collider::Kind::Capsule: {
+            auto& s = static_cast<const CapsuleCollider&>(c);
+            return is(0, s.center) && k.v[3] == s.radius && k.v[4] == s.height &&
+                   k.v[5] == static_cast<float>(s.direction);
+        }
+        case Collider::Kind::Controller: {
+            auto& s = static_cast<const CharacterController&>(c);
+            return is(0, s.center) && k.v[3] == s.radius && k.v[4] == s.height;
+        }
+        default:
+            return KeyOf(c) == k;
+    }
+}
+
 // Calls m on the object's active and enabled components; those whose type keeps Component's empty
 // m have nothing to hear.
 template <auto m, class Arg>
@@ -519,7 +546,7 @@ bool PhysicsWorld::ShapeChanged(Collider& c, const Vector3& scale) const {
     const ColliderBody& b = *c.body_;
     if (!b.built) return true;
     if (c.kind() != Collider::Kind::Terrain && scale != b.scale) return true;
-    return !(KeyOf(c) == b.key);
+    return !KeyIs(c, b.key);
 }
 
 void PhysicsWorld::Resync(Collider& c) {

@@ -377,6 +377,79 @@ TEST_F(QueriesTest, ABoxFollowsItsAncestorsAtAnyDepthAndAfterANewGrandparent) {
     }
 }
 
+// Each field that shapes a collider, edited on its own: the next sync builds the new shape.
+TEST_F(QueriesTest, EveryShapeFieldEditIsSeenAtTheNextSync) {
+    using engine::CapsuleCollider;
+    using engine::CharacterController;
+    using engine::SphereCollider;
+    struct Edit {
+        const char* what;
+        std::function<Collider*()> make;
+        std::function<void(Collider*)> edit;
+        std::function<float(const engine::Bounds&)> measure;
+        float before, after;
+    };
+    auto box = [] { return static_cast<Collider*>(Box("box", {0, 0, 0}, {1, 1, 1})); };
+    auto sphere = [] { return static_cast<Collider*>(Sphere("sphere", {0, 0, 0}, 0.5f)); };
+    auto capsule = [] {
+        auto* c = Make("capsule", {0, 0, 0})->AddComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 2.f;
+        return static_cast<Collider*>(c);
+    };
+    auto controller = [] { return static_cast<Collider*>(Controller("walker", {0, 0, 0})); };
+    auto sx = [](const engine::Bounds& b) { return b.size().x; };
+    auto sy = [](const engine::Bounds& b) { return b.size().y; };
+    auto cx = [](const engine::Bounds& b) { return b.center.x; };
+    auto cy = [](const engine::Bounds& b) { return b.center.y; };
+    auto cz = [](const engine::Bounds& b) { return b.center.z; };
+    const Edit edits[] = {
+        {"box size", box,
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->size = {3, 1, 1};
+         },
+         sx, 1, 3},
+        {"box centre", box,
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->center = {0, 2, 0};
+         },
+         cy, 0, 2},
+        {"sphere radius", sphere, [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 2.f; }, sx, 1, 4},
+        {"sphere centre", sphere,
+         [](Collider* c) {
+             static_cast<SphereCollider*>(c)->center = {1, 0, 0};
+         },
+         cx, 0, 1},
+        {"capsule height", capsule, [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 4.f; }, sy, 2, 4},
+        {"capsule radius", capsule, [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 1.f; }, sx, 1, 2},
+        {"capsule direction", capsule, [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 0; }, sx, 1, 2},
+        {"capsule centre", capsule,
+         [](Collider* c) {
+             static_cast<CapsuleCollider*>(c)->center = {0, 0, 3};
+         },
+         cz, 0, 3},
+        {"controller radius", controller, [](Collider* c) { static_cast<CharacterController*>(c)->radius = 1.f; }, sx,
+         1, 2},
+        {"controller height", controller, [](Collider* c) { static_cast<CharacterController*>(c)->height = 3.f; }, sy,
+         2, 3},
+        {"controller centre", controller,
+         [](Collider* c) {
+             static_cast<CharacterController*>(c)->center = {0, 2.5f, 0};
+         },
+         cy, 1, 2.5f},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        rt().Reset();
+        Collider* c = e.make();
+        Step();
+        EXPECT_NEAR(e.measure(c->bounds()), e.before, 0.1f);
+        e.edit(c);
+        Physics::SyncTransforms();
+        EXPECT_NEAR(e.measure(c->bounds()), e.after, 0.1f);
+    }
+}
+
 TEST_F(QueriesTest, QueriesSeeChangesMadeEarlierInTheFrame) {
     auto* box = Box("box", {0, 0, 5}, {1, 1, 1});
     Step();
