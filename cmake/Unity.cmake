@@ -83,6 +83,11 @@ function(_ashgrove_unity_flush target batch_var index_var result_var)
     set(file ${CMAKE_BINARY_DIR}/unity/${target}/batch_${i}.cpp)
     # Written only when the batch changes, so a configure run rebuilds nothing that did not change.
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    # GCC reads the sources of a batch as it would headers, and so warns about each type that derives
+    # from one in an anonymous namespace (every test of a fixture there): in a source file that is sound.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     list(APPEND sources ${file})
     math(EXPR i "${i} + 1")
   endif()
