@@ -476,9 +476,23 @@ void SB::SpawnMeteorEffect(const SkillEventData&) {
         }
         if (!(shower = engine::Instantiate(*t, myTransform))) return;
         pooledMeteorEffect = shower;
+        meteorPartStarts_.clear();
+        for (int i = 0; i < shower->transform().childCount(); ++i) {
+            engine::Transform* part = shower->transform().GetChild(i);
+            meteorPartStarts_.push_back({part->gameObject(), part->localPosition(), part->localRotation()});
+        }
         Log::Info("[SkillBuyuEfektiKontrol] Meteor efekti ilk kez oluşturuldu (Object Pool)");
     } else {
         shower->transform().SetParent(myTransform, true);
+        // The parts fly on from wherever they are, so a reused shower would blast them all at once
+        // where the last cast left them (or out of reach); each cast starts them from the top again.
+        for (const MeteorPartStart& start : meteorPartStarts_) {
+            engine::Object* part = start.part.Get();
+            if (!part) continue;
+            part->SetActive(false);
+            part->transform().SetLocalPosition(start.localPosition);
+            part->transform().SetLocalRotation(start.localRotation);
+        }
         for (int i = 0; i < shower->transform().childCount(); ++i)
             shower->transform().GetChild(i)->gameObject()->SetActive(true);
         shower->SetActive(true);

@@ -96,4 +96,11 @@ private:
     std::vector<engine::Vector3> fissureChildScales_;  // the spikes' authored scales
     engine::Quaternion healTemplateLocalRotation_{1.f, 0.f, 0.f, 0.f};
     engine::Vector3 healTemplateScale_{1.f};
+    // The shower's falling parts where the template put them: each cast must fall from there again.
+    struct MeteorPartStart {
+        engine::Ref<engine::Object> part;
+        engine::Vector3 localPosition;
+        engine::Quaternion localRotation;
+    };
+    std::vector<MeteorPartStart> meteorPartStarts_;
 };

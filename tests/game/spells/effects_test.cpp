@@ -1,6 +1,9 @@
 // What a cast does to the world: each effect reaches the enemies it should and no others, with
 // the power of the spell's level times the equipment's ability multiplier; the ice arrow flies,
 // explodes and freezes; the fissure knocks up once; the meteor's parts blast once on the ground.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/content/Content.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -220,6 +223,67 @@ TEST_F(EffectsTest, MeteorPartsBlastOnceOnTheGroundWithTheUnscaledPower) {
     EXPECT_GT(blastFrames, 0);
     EXPECT_NEAR(Taken(e), 12.f * static_cast<float>(blastFrames), 12.f * 6.f)
         << "blast frames plus the particle collisions near it";
+}
+
+// The shower is made once and reused; its parts fly on from wherever they are. A later cast must
+// start every part from its authored point again and fall as the first did, not blast them all at
+// once where the last shower left them.
+TEST_F(EffectsTest, AReusedMeteorFallsFromTheTopAgainLikeTheFirstCast) {
+    Hero h = Caster();
+    Step();
+    struct Start {
+        Transform* part;
+        Vector3 localPosition;
+        Quaternion localRotation;
+    };
+    std::vector<Start> starts;
+    std::vector<FX_HitSpawner*> parts;
+    // Casts the Meteor and gives the frame on which each part blasts (-1: never within 5 s).
+    auto castAndTime = [&] {
+        Cast(h, "Meteor");
+        Object* shower = effects->pooledMeteorEffect.Get();
+        EXPECT_TRUE(shower);
+        if (!shower) return std::vector<int>{};
+        if (starts.empty()) {
+            for (int i = 0; i < shower->transform().childCount(); ++i) {
+                Transform* t = shower->transform().GetChild(i);
+                starts.push_back({t, t->localPosition(), t->localRotation()});
+            }
+            parts = shower->GetComponentsInChildren<FX_HitSpawner>(true);
+        }
+        for (const Start& s : starts) {
+            EXPECT_NEAR(engine::Vec3::Distance(s.part->localPosition(), s.localPosition), 0.f, 1e-4f)
+                << s.part->gameObject()->name << " starts its fall from its authored point";
+            EXPECT_NEAR(std::abs(glm::dot(s.part->localRotation(), s.localRotation)), 1.f, 1e-4f)
+                << s.part->gameObject()->name;
+            EXPECT_TRUE(s.part->gameObject()->activeSelf()) << s.part->gameObject()->name;
+        }
+        std::vector<int> blastFrame(parts.size(), -1);
+        for (int frame = 0; frame < 60 * 5; ++frame) {
+            Step();
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (blastFrame[i] < 0 && parts[i]->hasExploded) blastFrame[i] = frame;
+        }
+        return blastFrame;
+    };
+    const std::vector<int> first = castAndTime();
+    ASSERT_GE(parts.size(), 2u);
+    ASSERT_EQ(first.size(), parts.size());
+    for (int f : first) ASSERT_GE(f, 0) << "every part of the first shower blasts";
+    const auto [lo, hi] = std::minmax_element(first.begin(), first.end());
+    ASSERT_GT(*hi - *lo, 30) << "the first shower's blasts are spread over time";
+
+    h.actions->meteorCdDemi = false;
+    const std::vector<int> again = castAndTime();  // while the last shower is still out
+    RunFor(10.0);                                  // and once it has gone back to the pool
+    h.actions->meteorCdDemi = false;
+    const std::vector<int> later = castAndTime();
+    for (const std::vector<int>* cast : {&again, &later}) {
+        ASSERT_EQ(cast->size(), parts.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_NEAR((*cast)[i], first[i], 2)
+                << parts[i]->gameObject()->name << " blasts when it did the first time";
+    }
 }
 
 TEST_F(EffectsTest, ParticleCollisionsHitEnemiesWithinThreeMetresOncePerEvent) {
