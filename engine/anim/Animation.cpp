@@ -21,36 +21,9 @@ ENGINE_REGISTER(Animation) {
 Animation::NameKey Animation::KeyOf(const std::string& name) {
     NameKey k;
     k.size = name.size();
-    const char* p = name.data();
-    // A copy of each size known here (a load or two), not a call.
-    switch (std::min(k.size, sizeof k.head)) {
-        case 8:
-            std::memcpy(&k.head, p, 8);
-            break;
-        case 7:
-            std::memcpy(&k.head, p, 7);
-            break;
-        case 6:
-            std::memcpy(&k.head, p, 6);
-            break;
-        case 5:
-            std::memcpy(&k.head, p, 5);
-            break;
-        case 4:
-            std::memcpy(&k.head, p, 4);
-            break;
-        case 3:
-            std::memcpy(&k.head, p, 3);
-            break;
-        case 2:
-            std::memcpy(&k.head, p, 2);
-            break;
-        case 1:
-            std::memcpy(&k.head, p, 1);
-            break;
-        default:
-            break;
-    }
+    // The first eight bytes, the first in the lowest place.
+    const size_t n = std::min(k.size, sizeof k.head);
+    for (size_t i = 0; i < n; ++i) k.head |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
     return k;
 }
 
