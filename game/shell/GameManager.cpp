@@ -405,22 +405,22 @@ void GameManager::AddGold(int amount) {
     engine::ProgressStore::SetInt("SkorInt", stats->SkorInt);
 }
 
-void GameManager::AddHealthPotion(int amount) {
-    OyuncuUI* stats = Stats();
-    if (!stats) return;
-    stats->healPotMiktari += amount;
-    engine::ProgressStore::SetInt("HealPotMiktari", stats->healPotMiktari);
-    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
-    if (hud && hud->HealPotMiktariText) hud->HealPotMiktariText->text = std::to_string(stats->healPotMiktari);
-}
+void GameManager::AddHealthPotion(int amount) { AddPotions(true, amount); }
 
-void GameManager::AddManaPotion(int amount) {
+void GameManager::AddManaPotion(int amount) { AddPotions(false, amount); }
+
+void GameManager::AddPotions(bool heal, int amount) {
     OyuncuUI* stats = Stats();
     if (!stats) return;
-    stats->manaPotMiktari += amount;
-    engine::ProgressStore::SetInt("ManaPotMiktari", stats->manaPotMiktari);
+    int& count = heal ? stats->healPotMiktari : stats->manaPotMiktari;
+    count += amount;
+    engine::ProgressStore::SetInt(heal ? "HealPotMiktari" : "ManaPotMiktari", count);
+    // The count is hidden behind the "+" of an empty slot, so both follow the new count.
     InterfaceRealm* hud = InterfaceRealm::Instance.Get();
-    if (hud && hud->ManaPotMiktariText) hud->ManaPotMiktariText->text = std::to_string(stats->manaPotMiktari);
+    if (!hud) return;
+    if (engine::Text* t = heal ? hud->HealPotMiktariText.Get() : hud->ManaPotMiktariText.Get())
+        t->text = std::to_string(count);
+    hud->UpdatePotionIndicators(stats->healPotMiktari, stats->manaPotMiktari);
 }
 
 void GameManager::AddExperience(int amount) {

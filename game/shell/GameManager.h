@@ -150,6 +150,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void AddPotions(bool heal, int amount);
     void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
     void OnNetworkStatusChanged(engine::NetworkState state);
     void EnsureProfessionAndCraftingManagers();

@@ -6,7 +6,6 @@
 #include "engine/core/Instance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/store/Stores.h"
 #include "game/EndlessDungeon/EndlessMetaManager.h"
 #include "game/EndlessDungeon/EndlessRewardManager.h"
 #include "game/Inventory/Inventory.h"
@@ -161,17 +160,11 @@ void EndlessShardShopManager::ApplyOfferReward(const ShardShopOffer& offer) {
             DeliverChest(ChestAsset(offer.offerType), "Efsanevi Sandık");
             break;
         case ShardShopOfferType::HealthPotionPack:
-            if (OyuncuUI* stats = Stats()) {
-                stats->healPotMiktari += offer.quantity;
-                engine::ProgressStore::SetInt("HealPotMiktari", stats->healPotMiktari);
-            }
+            if (GameManager* hub = GameManager::Instance.Get()) hub->AddHealthPotion(offer.quantity);
             Say(fmt::format("+{} Can İksiri Eklendi!", offer.quantity), kGreen);
             break;
         case ShardShopOfferType::ManaPotionPack:
-            if (OyuncuUI* stats = Stats()) {
-                stats->manaPotMiktari += offer.quantity;
-                engine::ProgressStore::SetInt("ManaPotMiktari", stats->manaPotMiktari);
-            }
+            if (GameManager* hub = GameManager::Instance.Get()) hub->AddManaPotion(offer.quantity);
             Say(fmt::format("+{} Mana İksiri Eklendi!", offer.quantity), engine::Color(0.2f, 0.6f, 1.f, 1.f));
             break;
         case ShardShopOfferType::CustomItem:

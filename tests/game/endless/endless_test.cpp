@@ -292,10 +292,18 @@ TEST_F(Endless, TheShopGivesTheRareChestForItsPriceAndAFullInventoryRefusesWitho
     EXPECT_FALSE(
         manager->TryPurchaseOffer(manager->FindOffer(ShardShopOfferType::LegendaryChest, "offer_legendary_chest")));
     EXPECT_EQ(Meta()->AbyssShards(), before);
-    const int potions = OyuncuUI::Instance->healPotMiktari;
+    // Bought with none left: the HUD's slot shows the new count where it showed the "+" to buy more.
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    ASSERT_NE(hud, nullptr);
+    OyuncuUI::Instance->healPotMiktari = 0;
+    hud->UpdatePotionIndicators(0, OyuncuUI::Instance->manaPotMiktari);
     EXPECT_TRUE(
         manager->TryPurchaseOffer(manager->FindOffer(ShardShopOfferType::HealthPotionPack, "offer_hp_potions")));
-    EXPECT_EQ(OyuncuUI::Instance->healPotMiktari, potions + 10);
+    EXPECT_EQ(OyuncuUI::Instance->healPotMiktari, 10);
+    EXPECT_EQ(ProgressStore::GetInt("HealPotMiktari"), 10);
+    EXPECT_EQ(hud->HealPotMiktariText->text, "10");
+    EXPECT_TRUE(hud->HealPotMiktariText->enabled());
+    EXPECT_FALSE(hud->HealPotAddIndicator->activeSelf());
     EXPECT_EQ(Meta()->AbyssShards(), before - 50);
 }
 
