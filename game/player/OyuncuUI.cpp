@@ -177,6 +177,18 @@ bool OyuncuUI::SpendCoin(int amount) {
     return true;
 }
 
+void OyuncuUI::AddPotions(bool heal, int amount) {
+    int& count = heal ? healPotMiktari : manaPotMiktari;
+    count += amount;
+    ProgressStore::SetInt(heal ? "HealPotMiktari" : "ManaPotMiktari", count);
+    // The count is hidden behind the "+" of an empty slot, so both follow the new count.
+    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
+    if (!hud) return;
+    if (engine::Text* t = heal ? hud->HealPotMiktariText.Get() : hud->ManaPotMiktariText.Get())
+        t->text = std::to_string(count);
+    hud->UpdatePotionIndicators(healPotMiktari, manaPotMiktari);
+}
+
 void OyuncuUI::AddGem(int amount) {
     if (amount <= 0) return;
     GemInt += amount;

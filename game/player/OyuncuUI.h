@@ -138,6 +138,8 @@ public:
     void AddGem(int amount);
     bool SpendGem(int amount);
     bool HasEnoughGem(int amount) const { return GemInt >= amount; }
+    // Health (heal) or mana potions into the bag: the count, its store and the HUD slot.
+    void AddPotions(bool heal, int amount);
     // The analytics bucket of a gold amount.
     static std::string GetGoldBucket(int gold);
     // Places the hero, then reads his stats from the progress store; inside a

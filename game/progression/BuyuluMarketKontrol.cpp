@@ -388,25 +388,11 @@ void BMK::ShowNotEnoughGemsError() {
 }
 
 void BMK::AddHealthPotions(int amount) {
-    OyuncuUI* stats = GetOyuncuUI();
-    if (!stats) return;
-    stats->healPotMiktari += amount;
-    engine::ProgressStore::SetInt("HealPotMiktari", stats->healPotMiktari);
-    if (::InterfaceRealm* hud = ::InterfaceRealm::Instance.Get()) {
-        if (engine::Text* t = hud->HealPotMiktariText.Get()) t->text = std::to_string(stats->healPotMiktari);
-        hud->UpdatePotionIndicators(stats->healPotMiktari, stats->manaPotMiktari);
-    }
+    if (OyuncuUI* stats = GetOyuncuUI()) stats->AddPotions(true, amount);
 }
 
 void BMK::AddManaPotions(int amount) {
-    OyuncuUI* stats = GetOyuncuUI();
-    if (!stats) return;
-    stats->manaPotMiktari += amount;
-    engine::ProgressStore::SetInt("ManaPotMiktari", stats->manaPotMiktari);
-    if (::InterfaceRealm* hud = ::InterfaceRealm::Instance.Get()) {
-        if (engine::Text* t = hud->ManaPotMiktariText.Get()) t->text = std::to_string(stats->manaPotMiktari);
-        hud->UpdatePotionIndicators(stats->healPotMiktari, stats->manaPotMiktari);
-    }
+    if (OyuncuUI* stats = GetOyuncuUI()) stats->AddPotions(false, amount);
 }
 
 void BMK::BtnBuy10HealthPotionsWithGem_OnClick() {

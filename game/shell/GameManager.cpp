@@ -405,22 +405,12 @@ void GameManager::AddGold(int amount) {
     engine::ProgressStore::SetInt("SkorInt", stats->SkorInt);
 }
 
-void GameManager::AddHealthPotion(int amount) { AddPotions(true, amount); }
+void GameManager::AddHealthPotion(int amount) {
+    if (OyuncuUI* stats = Stats()) stats->AddPotions(true, amount);
+}
 
-void GameManager::AddManaPotion(int amount) { AddPotions(false, amount); }
-
-void GameManager::AddPotions(bool heal, int amount) {
-    OyuncuUI* stats = Stats();
-    if (!stats) return;
-    int& count = heal ? stats->healPotMiktari : stats->manaPotMiktari;
-    count += amount;
-    engine::ProgressStore::SetInt(heal ? "HealPotMiktari" : "ManaPotMiktari", count);
-    // The count is hidden behind the "+" of an empty slot, so both follow the new count.
-    InterfaceRealm* hud = InterfaceRealm::Instance.Get();
-    if (!hud) return;
-    if (engine::Text* t = heal ? hud->HealPotMiktariText.Get() : hud->ManaPotMiktariText.Get())
-        t->text = std::to_string(count);
-    hud->UpdatePotionIndicators(stats->healPotMiktari, stats->manaPotMiktari);
+void GameManager::AddManaPotion(int amount) {
+    if (OyuncuUI* stats = Stats()) stats->AddPotions(false, amount);
 }
 
 void GameManager::AddExperience(int amount) {

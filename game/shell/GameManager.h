@@ -150,7 +150,6 @@ public:
     void OnDestroy() override;
 
 private:
-    void AddPotions(bool heal, int amount);
     void OnSceneLoaded(const engine::Scene& scene, engine::LoadSceneMode mode);
     void OnNetworkStatusChanged(engine::NetworkState state);
     void EnsureProfessionAndCraftingManagers();
