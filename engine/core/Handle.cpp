@@ -4,7 +4,7 @@ namespace engine {
 namespace detail {
 // Never destroyed: objects held by other statics (the runtime) die after these would.
 std::vector<Slot>& Slots() {
-    static auto* s = new std::vector<Slot>(1);  // slot 0 stands for null
+    static auto* s = slotTable = new std::vector<Slot>(1);  // slot 0 stands for null
     return *s;
 }
 std::vector<uint32_t>& FreeSlots() {

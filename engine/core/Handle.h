@@ -34,10 +34,13 @@ struct Slot {
     uint32_t generation = 1;
 };
 std::vector<Slot>& Slots();
+// The table Slots() made, for the lookups: set when the first object takes a slot, so a handle
+// that names anything finds it set (a plain load, not a call and a guarded static, per lookup).
+inline std::vector<Slot>* slotTable = nullptr;
 inline Live* Resolve(uint32_t index, uint32_t generation) {
-    auto& s = Slots();
-    if (index == 0 || index >= s.size()) return nullptr;
-    const Slot& slot = s[index];
+    const std::vector<Slot>* s = slotTable;
+    if (index == 0 || !s || index >= s->size()) return nullptr;
+    const Slot& slot = (*s)[index];
     return slot.generation == generation ? slot.ptr : nullptr;
 }
 }  // namespace detail
