@@ -21,9 +21,18 @@ ENGINE_REGISTER(Animation) {
 Animation::NameKey Animation::KeyOf(const std::string& name) {
     NameKey k;
     k.size = name.size();
+#if defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Asked for every lookup by name, so one load: this library's strings (not the old
+    // reference-counted ones) keep at least sixteen bytes behind data() (the short-string buffer,
+    // or a longer allocation), so eight can always be read; the bytes past a short name's end are
+    // masked off. The same key as the loop below.
+    std::memcpy(&k.head, name.data(), sizeof k.head);
+    if (k.size < sizeof k.head) k.head &= (uint64_t(1) << (8 * k.size)) - 1;
+#else
     // The first eight bytes, the first in the lowest place.
     const size_t n = std::min(k.size, sizeof k.head);
     for (size_t i = 0; i < n; ++i) k.head |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+#endif
     return k;
 }
 
