@@ -282,7 +282,7 @@ struct BoxCandidates : btBroadphaseAabbCallback {
 
 // Colliders touching `shape` placed at `where`, in creation order, into the world's scratch list.
 bool Overlap(btConvexShape& shape, const btTransform& where, int layerMask, QueryTriggerInteraction triggers,
-             bool firstOnly) {
+             bool firstOnly, const std::function<bool(const Collider&)>* only = nullptr) {
     PhysicsWorld& w = PhysicsWorld::Get();
     w.overlapScratch.clear();
     w.Sync();
@@ -305,6 +305,7 @@ bool Overlap(btConvexShape& shape, const btTransform& where, int layerMask, Quer
     w.bullet().getBroadphase()->aabbTest(lo, hi, candidates);
     for (btCollisionObject* o : candidates.found) {
         if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+        if (only && !(*only)(*static_cast<const Collider*>(o->getUserPointer()))) continue;
         const btCollisionShape* s = o->getCollisionShape();
         if (s->isConvex()) {
             if (ConvexShapesTouch(shape, where, *static_cast<const btConvexShape*>(s), o->getWorldTransform()))
@@ -426,6 +427,14 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
                                               QueryTriggerInteraction triggers) {
     btSphereShape sphere(std::max(radius, 0.f));
     Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, false);
+    return PhysicsWorld::Get().overlapScratch;
+}
+
+std::vector<Collider*> Physics::OverlapSphereWhere(const Vector3& center, float radius,
+                                                   const std::function<bool(const Collider&)>& only, int layerMask,
+                                                   QueryTriggerInteraction triggers) {
+    btSphereShape sphere(std::max(radius, 0.f));
+    Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers, false, &only);
     return PhysicsWorld::Get().overlapScratch;
 }
 

@@ -5,6 +5,7 @@
 // Results come in a fixed order: casts by distance, overlaps by the colliders' creation order, so
 // a run repeats exactly. The NonAlloc forms write into the caller's buffer and never allocate; when
 // it is too small they keep the first results in that order.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     // Overlaps: colliders touching or inside the volume.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The colliders OverlapSphere gives that `only` accepts, in the same order; `only` is asked
+    // before the touch test (and must not change the world), so a query that wants a few kinds
+    // among many colliders tests only those.
+    static std::vector<Collider*> OverlapSphereWhere(const Vector3& center, float radius,
+                                                     const std::function<bool(const Collider&)>& only,
+                                                     int layerMask = AllLayers,
+                                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static int OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
                                      int layerMask = AllLayers,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

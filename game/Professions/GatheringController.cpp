@@ -24,7 +24,11 @@ void GatheringController::Update() {
     const engine::Vector3 here = transform().position();
     ResourceNode* nearest = nullptr;
     float nearestDistance = 0.f;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(here, interactionRange)) {
+    // Only resource nodes count: the others (the enemies crowding round the player) are not tested.
+    const auto isNode = [](const engine::Collider& c) {
+        return engine::FindComponent<ResourceNode>(*c.gameObject()) != nullptr;
+    };
+    for (engine::Collider* c : engine::Physics::OverlapSphereWhere(here, interactionRange, isNode)) {
         ResourceNode* candidate = engine::FindComponent<ResourceNode>(*c->gameObject());
         if (!candidate || !candidate->CanGather()) continue;
         const float d = glm::distance(here, c->transform().position());
