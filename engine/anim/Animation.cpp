@@ -18,23 +18,28 @@ ENGINE_REGISTER(Animation) {
         .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
 }
 
-Animation::NameKey Animation::KeyOf(const std::string& name) {
-    NameKey k;
-    k.size = name.size();
+namespace {
+// The first eight bytes of a name, the first in the lowest place (file-local, so that GetState has
+// it inline rather than as a call into the library).
+inline uint64_t NameHead(const std::string& name) {
+    uint64_t head = 0;
+    const size_t size = name.size();
 #if defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // Asked for every lookup by name, so one load: this library's strings (not the old
     // reference-counted ones) keep at least sixteen bytes behind data() (the short-string buffer,
     // or a longer allocation), so eight can always be read; the bytes past a short name's end are
-    // masked off. The same key as the loop below.
-    std::memcpy(&k.head, name.data(), sizeof k.head);
-    if (k.size < sizeof k.head) k.head &= (uint64_t(1) << (8 * k.size)) - 1;
+    // masked off. The same value as the loop below.
+    std::memcpy(&head, name.data(), sizeof head);
+    if (size < sizeof head) head &= (uint64_t(1) << (8 * size)) - 1;
 #else
-    // The first eight bytes, the first in the lowest place.
-    const size_t n = std::min(k.size, sizeof k.head);
-    for (size_t i = 0; i < n; ++i) k.head |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    const size_t n = std::min(size, sizeof head);
+    for (size_t i = 0; i < n; ++i) head |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
 #endif
-    return k;
+    return head;
 }
+}  // namespace
+
+Animation::NameKey Animation::KeyOf(const std::string& name) { return {NameHead(name), name.size()}; }
 
 void Animation::EnsureStates() {
     if (builtFrom_ == clips.size()) return;
@@ -58,7 +63,7 @@ AnimationState* Animation::GetState(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
     // Asked many times a frame by name: the keys rule out every other state, and only a name
     // longer than a key is compared past it.
-    const NameKey k = KeyOf(name);
+    const NameKey k{NameHead(name), name.size()};
     constexpr size_t kHead = sizeof k.head;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (keys_[i] == k &&
