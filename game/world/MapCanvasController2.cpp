@@ -28,12 +28,13 @@ ENGINE_REGISTER(MapCanvasController2) {
 namespace {
 
 // The dungeon view: a scene whose name begins with "Dungeon" or contains "Endless", or a run on.
-bool DungeonView() {
-    const std::string scene = engine::SceneManager::GetActiveScene().name;
+bool DungeonView(const std::string& scene) {
     if (scene.rfind("Dungeon", 0) == 0 || scene.find("Endless") != std::string::npos) return true;
     EndlessDungeonManager* endless = EndlessDungeonManager::Instance.Get();
     return endless && endless->isEndlessRunActive;
 }
+
+bool DungeonView() { return DungeonView(engine::SceneManager::GetActiveScene().name); }
 
 }  // namespace
 
@@ -119,7 +120,9 @@ float MapCanvasController2::distanceToPlayer(const engine::Vector3& point) const
 
 void MapCanvasController2::checkIn(MapMarker2& marker) {
     if (!playerTransform) return;
-    const bool dungeon = DungeonView();
+    // Asked for every marker every frame: the active scene is copied once here.
+    const engine::Scene active = engine::SceneManager::GetActiveScene();
+    const bool dungeon = DungeonView(active.name);
     float r = radarDistance * scale;
     float R = maxRadarDistance * scale;
     const engine::Camera* view = nullptr;
@@ -128,7 +131,7 @@ void MapCanvasController2::checkIn(MapMarker2& marker) {
         // The radar covers what the map camera shows, and its far limit grows with the zoom.
         r = view->orthographicSize * scale;
         R = radarDistance > 0.f ? view->orthographicSize / radarDistance * maxRadarDistance * scale : R;
-    } else if (engine::SceneManager::GetActiveScene().name == "Realm1") {
+    } else if (active.name == "Realm1") {
         r *= 1.4f;
         R *= 1.4f;
     }
