@@ -20,7 +20,16 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    // Asked far more often than anything on the way up moves: the kept value while it stands (the
+    // same computation on the same values would give it again).
+    if (const uint64_t at = worldPositionStamp_) {
+        const Transform* t = this;
+        while (t && t->changeStamp_ <= at) t = t->parent_;
+        if (!t) return worldPosition_;
+    }
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldPositionStamp_ = globalChangeStamp;
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {

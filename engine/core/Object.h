@@ -105,6 +105,11 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.f};
     uint64_t changeStamp_ = 0;
+    // position() as last worked out, with globalChangeStamp at that time (0: none). It stands while
+    // no transform from this one up to the root has a newer stamp: every change of a local pose or
+    // of a parent touches the transform it changes.
+    mutable Vector3 worldPosition_{0.f};
+    mutable uint64_t worldPositionStamp_ = 0;
     void Touch() { changeStamp_ = ++globalChangeStamp; }
 };
 
