@@ -55,7 +55,11 @@ void Animation::EnsureStates() {
         s.wrapMode = c.wrapMode;
     }
     keys_.clear();
-    for (const AnimationState& s : states_) keys_.push_back(KeyOf(s.name));
+    ptrs_.clear();
+    for (AnimationState& s : states_) {
+        keys_.push_back(KeyOf(s.name));
+        ptrs_.push_back(&s);
+    }
     builtFrom_ = clips.size();
 }
 
@@ -67,8 +71,8 @@ AnimationState* Animation::GetState(const std::string& name) {
     constexpr size_t kHead = sizeof k.head;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (keys_[i] == k &&
-            (k.size <= kHead || std::memcmp(states_[i].name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
-            return &states_[i];
+            (k.size <= kHead || std::memcmp(ptrs_[i]->name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
+            return ptrs_[i];
     return nullptr;
 }
 
@@ -197,8 +201,9 @@ void Animation::Advance(float dt) {
     EnsureStates();
     advancing_ = true;
     Object* o = gameObject();
-    for (size_t i = 0; i < states_.size(); ++i) {
-        AnimationState& s = states_[i];
+    // ptrs_ follows states_ (both grow only in EnsureStates, which an event may call).
+    for (size_t i = 0; i < ptrs_.size(); ++i) {
+        AnimationState& s = *ptrs_[i];
         if (!s.enabled) continue;
         if (s.fadeRate != 0.f) {
             s.weight += s.fadeRate * dt;

@@ -97,6 +97,7 @@ private:
 
     std::deque<AnimationState> states_;  // stable addresses
     std::vector<NameKey> keys_;          // keys_[i] is states_[i]'s
+    std::vector<AnimationState*> ptrs_;  // &states_[i]: one load where a deque index is several
     size_t builtFrom_ = 0;
     uint32_t generation_ = 0;
     bool advancing_ = false;
