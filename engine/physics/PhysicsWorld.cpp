@@ -121,16 +121,29 @@ bool KeyIs(const Collider& c, const ShapeKey& k) {
 
 // Calls m on the object's active and enabled components; those whose type keeps Component's empty
 // m have nothing to hear.
+//
+// Most components of an object keep the empty callback, so the loop over them is kept to a table
+// read and one comparison each. The list can change only inside a call, so its start and length are
+// read again after each call rather than on every step; components added during the send are not
+// reached (the count taken at the start bounds the loop).
 template <auto m, class Arg>
 void SendToObject(Object* o, const char* what, Arg& arg) {
     if (!o || !o->alive() || !o->activeInHierarchy()) return;
-    const OverrideCheck<m> overrides;
+    // Component's own entry; when it cannot be read every component is called as if it overrode m.
+    const void* own = TableEntry(PlainComponent(), m);
+    const bool callAll = own == nullptr;
     const auto& comps = o->components();
-    size_t n = comps.size();
-    for (size_t i = 0; i < n && i < comps.size(); ++i) {
-        Component* c = comps[i].get();
-        if (!overrides(c) || !c->isActiveAndEnabled()) continue;
+    const size_t n = comps.size();
+    const std::unique_ptr<Component>* items = comps.data();
+    size_t limit = n;
+    for (size_t i = 0; i < limit; ++i) {
+        Component* c = items[i].get();
+        // With `own` known, an entry that differs from it (a null one too) is an override.
+        if (!callAll && TableEntry(c, m) == own) continue;
+        if (!c->isActiveAndEnabled()) continue;
         Runtime::Guard(c, what, [&] { (c->*m)(arg); });
+        items = comps.data();
+        limit = std::min(n, comps.size());
     }
 }
 
