@@ -246,28 +246,41 @@ btScalar SegmentBoxDistanceSq(const btVector3& a, const btVector3& d, const btVe
 
 // Largest gap between the projections of two boxes on the fifteen axes that can separate them (below
 // zero: they overlap). No gap is larger than the distance between the boxes.
-btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
+//
+// The caller asks only whether the result is below zero and, when it is not, whether it less the
+// margins is over the touch tolerance. So an axis whose gap is below zero can be passed over once
+// that is known (the largest gap then comes from another axis, or every gap is below zero and so is
+// the largest found), and the search stops at the first gap that already answers "apart": the
+// largest could only be larger. Both give the caller the answer the full search would.
+btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb,
+                  btScalar margins) {
     const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
     const btVector3 t = ta.invXform(tb.getOrigin());
     btMatrix3x3 ar;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
+    auto apart = [margins](btScalar gap) { return gap >= 0 && gap - margins > kTouchTolerance; };
     btScalar gap = -Mathf::Infinity;
     for (int i = 0; i < 3; ++i) {
         gap = std::max(gap, btFabs(t[i]) - (ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]));
         const btScalar along = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
         gap = std::max(gap, btFabs(along) - (hb[i] + ha[0] * ar[0][i] + ha[1] * ar[1][i] + ha[2] * ar[2][i]));
     }
+    if (apart(gap)) return gap;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const btScalar radii = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            // Divided by a length above zero, a difference below zero (or not a number, which the
+            // largest-of passes over anyway) gives a gap below zero.
+            if (!(centres - radii >= 0)) continue;
             // The axis a_i x b_j, whose length is the sine between them; parallel pairs add nothing.
             const btScalar length = std::sqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
             if (length < btScalar(1e-4)) continue;
-            const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-            const btScalar radii = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
             gap = std::max(gap, (centres - radii) / length);
+            if (apart(gap)) return gap;
         }
     }
     return gap;
@@ -326,7 +339,8 @@ int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btC
         return std::sqrt(SegmentBoxDistanceSq(a, d, h)) - margins <= kTouchTolerance ? 1 : 0;
     }
     if (other.getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
-    const btScalar gap = BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther);
+    const btScalar gap =
+        BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther, margins);
     if (gap < 0) return 1;  // no axis separates the cores: they overlap
     if (gap - margins > kTouchTolerance) return 0;
     // Apart, but maybe within the margins: the distance between two boxes that do not overlap is
