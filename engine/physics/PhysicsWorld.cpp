@@ -261,14 +261,18 @@ btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& h
         for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
     auto apart = [margins](btScalar gap) { return gap >= 0 && gap - margins > kTouchTolerance; };
     btScalar gap = -Mathf::Infinity;
+    // Unrolled, every index below is a constant (the same terms in the same order).
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         gap = std::max(gap, btFabs(t[i]) - (ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]));
         const btScalar along = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
         gap = std::max(gap, btFabs(along) - (hb[i] + ha[0] * ar[0][i] + ha[1] * ar[1][i] + ha[2] * ar[2][i]));
     }
     if (apart(gap)) return gap;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
