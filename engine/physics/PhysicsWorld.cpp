@@ -440,8 +440,6 @@ PhysicsWorld::PhysicsWorld() {
 
 uint32_t PhysicsWorld::NextSerial() { return ++Get().serial_; }
 
-bool PhysicsWorld::IsTrigger(const Collider& c) { return c.isTrigger && c.kind() != Collider::Kind::Controller; }
-
 // ---- registration ----
 
 void PhysicsWorld::Add(Collider& c) {
@@ -556,14 +554,21 @@ bool PhysicsWorld::Moves(Collider& c) {
 void PhysicsWorld::Sync(bool shapes) {
     bool checkShapes = shapes || Time::frameCount != shapesFrame_;
     if (!checkShapes && Transform::globalChangeStamp == syncedStamp_) return;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const ChainWatch& w = g_watch[i];
-        const bool candidate = KeptChainNewer(w);
+    // Most colliders are passed over after reading their kept stamps, so the lists' start and length
+    // are read again only after a copy rather than on every step.
+    size_t count = colliders_.size();
+    const ChainWatch* watch = g_watch.data();
+    for (size_t i = 0; i < count; ++i) {
+        const bool candidate = KeptChainNewer(watch[i]);
         if (!candidate && !checkShapes) continue;
         Collider& c = *colliders_[i];
         ColliderBody& b = *c.body_;
         const bool moved = candidate && ChainNewer(c.transform(), b.syncedStamp);
-        if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) Resync(c);
+        if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) {
+            Resync(c);
+            count = colliders_.size();
+            watch = g_watch.data();
+        }
     }
     syncedStamp_ = Transform::globalChangeStamp;
     if (checkShapes) shapesFrame_ = Time::frameCount;

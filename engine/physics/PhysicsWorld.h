@@ -111,7 +111,8 @@ public:
     bool IsMovingBody(Collider& c);
     // Attached to a rigid body (of any kind), or a controller or carried by one.
     bool Moves(Collider& c);
-    static bool IsTrigger(const Collider& c);
+    // (Here, so the loops over every collider and every pair that ask it need no call.)
+    static bool IsTrigger(const Collider& c) { return c.isTrigger && c.kind() != Collider::Kind::Controller; }
     static ColliderBody& Body(const Collider& c) { return *c.body_; }
     static uint32_t NextSerial();
     static uint64_t PairKey(const Collider& a, const Collider& b);
