@@ -407,6 +407,14 @@ struct ChainWatch {
 };
 std::vector<ChainWatch> g_watch;
 
+// The trigger pairs found touching in a step, before they are put in order.
+struct TouchingPair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+};
+std::vector<TouchingPair> g_touching;
+
 bool KeptChainNewer(const ChainWatch& w) {
     if (w.depth < 0) return true;
     for (int k = 0; k < w.depth; ++k)
@@ -970,9 +978,14 @@ void PhysicsWorld::ComputeTriggers() {
             if (!t.touching) continue;
         }
         if (b->serial() < a->serial()) std::swap(a, b);
-        nextTriggers_.push_back({PairKey(*a, *b), a, b});
+        g_touching.push_back({PairKey(*a, *b), a, b});
     }
-    std::sort(nextTriggers_.begin(), nextTriggers_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    // Sorted as the small records they are, then copied out in order: the sort compares the same keys
+    // in the same sequence whatever it moves, so the order is the one sorting the pairs would give.
+    std::sort(g_touching.begin(), g_touching.end(),
+              [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+    for (const TouchingPair& t : g_touching) nextTriggers_.push_back({t.key, t.a, t.b});
+    g_touching.clear();
     Diff(triggers_, nextTriggers_, true, events_);
     triggers_.swap(nextTriggers_);
 }
