@@ -508,9 +508,8 @@ void PhysicsWorld::Remove(Rigidbody& r) {
     ++bodyTopology_;
 }
 
-Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
+Rigidbody* PhysicsWorld::FindBody(Collider& c) {
     ColliderBody& b = *c.body_;
-    if (b.bodyTopology == bodyTopology_) return b.rigidbody;
     if (b.registered) {
         const ChainWatch& w = g_watch[b.index];
         if (w.bodyDepth >= 0 && w.bodyTopology == bodyTopology_ && w.BodyChainIs(c.transform())) {
@@ -550,11 +549,6 @@ Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
 bool PhysicsWorld::IsMovingBody(Collider& c) {
     Rigidbody* r = BodyOf(c);
     return r && !r->isKinematic;
-}
-
-bool PhysicsWorld::Moves(Collider& c) {
-    Rigidbody* r = BodyOf(c);
-    return r || c.body_->withController;
 }
 
 // ---- keeping Bullet's copies current ----
