@@ -121,16 +121,29 @@ bool KeyIs(const Collider& c, const ShapeKey& k) {
 
 // Calls m on the object's active and enabled components; those whose type keeps Component's empty
 // m have nothing to hear.
+//
+// Most components of an object keep the empty callback, so the loop over them is kept to a table
+// read and one comparison each. The list can change only inside a call, so its start and length are
+// read again after each call rather than on every step; components added during the send are not
+// reached (the count taken at the start bounds the loop).
 template <auto m, class Arg>
 void SendToObject(Object* o, const char* what, Arg& arg) {
     if (!o || !o->alive() || !o->activeInHierarchy()) return;
-    const OverrideCheck<m> overrides;
+    // Component's own entry; when it cannot be read every component is called as if it overrode m.
+    const void* own = TableEntry(PlainComponent(), m);
+    const bool callAll = own == nullptr;
     const auto& comps = o->components();
-    size_t n = comps.size();
-    for (size_t i = 0; i < n && i < comps.size(); ++i) {
-        Component* c = comps[i].get();
-        if (!overrides(c) || !c->isActiveAndEnabled()) continue;
+    const size_t n = comps.size();
+    const std::unique_ptr<Component>* items = comps.data();
+    size_t limit = n;
+    for (size_t i = 0; i < limit; ++i) {
+        Component* c = items[i].get();
+        // With `own` known, an entry that differs from it (a null one too) is an override.
+        if (!callAll && TableEntry(c, m) == own) continue;
+        if (!c->isActiveAndEnabled()) continue;
         Runtime::Guard(c, what, [&] { (c->*m)(arg); });
+        items = comps.data();
+        limit = std::min(n, comps.size());
     }
 }
 
@@ -233,28 +246,45 @@ btScalar SegmentBoxDistanceSq(const btVector3& a, const btVector3& d, const btVe
 
 // Largest gap between the projections of two boxes on the fifteen axes that can separate them (below
 // zero: they overlap). No gap is larger than the distance between the boxes.
-btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
+//
+// The caller asks only whether the result is below zero and, when it is not, whether it less the
+// margins is over the touch tolerance. So an axis whose gap is below zero can be passed over once
+// that is known (the largest gap then comes from another axis, or every gap is below zero and so is
+// the largest found), and the search stops at the first gap that already answers "apart": the
+// largest could only be larger. Both give the caller the answer the full search would.
+btScalar BoxesGap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb,
+                  btScalar margins) {
     const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
     const btVector3 t = ta.invXform(tb.getOrigin());
     btMatrix3x3 ar;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]);
+    auto apart = [margins](btScalar gap) { return gap >= 0 && gap - margins > kTouchTolerance; };
     btScalar gap = -Mathf::Infinity;
+    // Unrolled, every index below is a constant (the same terms in the same order).
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         gap = std::max(gap, btFabs(t[i]) - (ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]));
         const btScalar along = t[0] * r[0][i] + t[1] * r[1][i] + t[2] * r[2][i];
         gap = std::max(gap, btFabs(along) - (hb[i] + ha[0] * ar[0][i] + ha[1] * ar[1][i] + ha[2] * ar[2][i]));
     }
+    if (apart(gap)) return gap;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            const btScalar radii = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            // Divided by a length above zero, a difference below zero (or not a number, which the
+            // largest-of passes over anyway) gives a gap below zero.
+            if (!(centres - radii >= 0)) continue;
             // The axis a_i x b_j, whose length is the sine between them; parallel pairs add nothing.
             const btScalar length = std::sqrt(std::max(btScalar(0), 1 - r[i][j] * r[i][j]));
             if (length < btScalar(1e-4)) continue;
-            const btScalar centres = btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
-            const btScalar radii = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j] + hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
             gap = std::max(gap, (centres - radii) / length);
+            if (apart(gap)) return gap;
         }
     }
     return gap;
@@ -313,7 +343,8 @@ int BoxTouchWithoutGjk(const btBoxShape& box, const btTransform& tBox, const btC
         return std::sqrt(SegmentBoxDistanceSq(a, d, h)) - margins <= kTouchTolerance ? 1 : 0;
     }
     if (other.getShapeType() != BOX_SHAPE_PROXYTYPE) return -1;
-    const btScalar gap = BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther);
+    const btScalar gap =
+        BoxesGap(h, tBox, static_cast<const btBoxShape&>(other).getHalfExtentsWithoutMargin(), tOther, margins);
     if (gap < 0) return 1;  // no axis separates the cores: they overlap
     if (gap - margins > kTouchTolerance) return 0;
     // Apart, but maybe within the margins: the distance between two boxes that do not overlap is
@@ -376,6 +407,14 @@ struct ChainWatch {
 };
 std::vector<ChainWatch> g_watch;
 
+// The trigger pairs found touching in a step, before they are put in order.
+struct TouchingPair {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+};
+std::vector<TouchingPair> g_touching;
+
 bool KeptChainNewer(const ChainWatch& w) {
     if (w.depth < 0) return true;
     for (int k = 0; k < w.depth; ++k)
@@ -408,8 +447,6 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 uint32_t PhysicsWorld::NextSerial() { return ++Get().serial_; }
-
-bool PhysicsWorld::IsTrigger(const Collider& c) { return c.isTrigger && c.kind() != Collider::Kind::Controller; }
 
 // ---- registration ----
 
@@ -471,9 +508,8 @@ void PhysicsWorld::Remove(Rigidbody& r) {
     ++bodyTopology_;
 }
 
-Rigidbody* PhysicsWorld::BodyOf(Collider& c) {
+Rigidbody* PhysicsWorld::FindBody(Collider& c) {
     ColliderBody& b = *c.body_;
-    if (b.bodyTopology == bodyTopology_) return b.rigidbody;
     if (b.registered) {
         const ChainWatch& w = g_watch[b.index];
         if (w.bodyDepth >= 0 && w.bodyTopology == bodyTopology_ && w.BodyChainIs(c.transform())) {
@@ -515,24 +551,26 @@ bool PhysicsWorld::IsMovingBody(Collider& c) {
     return r && !r->isKinematic;
 }
 
-bool PhysicsWorld::Moves(Collider& c) {
-    Rigidbody* r = BodyOf(c);
-    return r || c.body_->withController;
-}
-
 // ---- keeping Bullet's copies current ----
 
 void PhysicsWorld::Sync(bool shapes) {
     bool checkShapes = shapes || Time::frameCount != shapesFrame_;
     if (!checkShapes && Transform::globalChangeStamp == syncedStamp_) return;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        const ChainWatch& w = g_watch[i];
-        const bool candidate = KeptChainNewer(w);
+    // Most colliders are passed over after reading their kept stamps, so the lists' start and length
+    // are read again only after a copy rather than on every step.
+    size_t count = colliders_.size();
+    const ChainWatch* watch = g_watch.data();
+    for (size_t i = 0; i < count; ++i) {
+        const bool candidate = KeptChainNewer(watch[i]);
         if (!candidate && !checkShapes) continue;
         Collider& c = *colliders_[i];
         ColliderBody& b = *c.body_;
         const bool moved = candidate && ChainNewer(c.transform(), b.syncedStamp);
-        if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) Resync(c);
+        if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) {
+            Resync(c);
+            count = colliders_.size();
+            watch = g_watch.data();
+        }
     }
     syncedStamp_ = Transform::globalChangeStamp;
     if (checkShapes) shapesFrame_ = Time::frameCount;
@@ -934,9 +972,14 @@ void PhysicsWorld::ComputeTriggers() {
             if (!t.touching) continue;
         }
         if (b->serial() < a->serial()) std::swap(a, b);
-        nextTriggers_.push_back({PairKey(*a, *b), a, b});
+        g_touching.push_back({PairKey(*a, *b), a, b});
     }
-    std::sort(nextTriggers_.begin(), nextTriggers_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    // Sorted as the small records they are, then copied out in order: the sort compares the same keys
+    // in the same sequence whatever it moves, so the order is the one sorting the pairs would give.
+    std::sort(g_touching.begin(), g_touching.end(),
+              [](const TouchingPair& x, const TouchingPair& y) { return x.key < y.key; });
+    for (const TouchingPair& t : g_touching) nextTriggers_.push_back({t.key, t.a, t.b});
+    g_touching.clear();
     Diff(triggers_, nextTriggers_, true, events_);
     triggers_.swap(nextTriggers_);
 }

@@ -107,11 +107,20 @@ public:
     void SyncOne(Collider& c);
 
     const std::vector<Collider*>& colliders() const { return colliders_; }
-    Rigidbody* BodyOf(Collider& c);
+    // The kept answer while no body or controller came or went since it was found (asked for every
+    // pair and every callback, so that case needs no call).
+    Rigidbody* BodyOf(Collider& c) {
+        const ColliderBody& b = *c.body_;
+        return b.bodyTopology == bodyTopology_ ? b.rigidbody : FindBody(c);
+    }
     bool IsMovingBody(Collider& c);
     // Attached to a rigid body (of any kind), or a controller or carried by one.
-    bool Moves(Collider& c);
-    static bool IsTrigger(const Collider& c);
+    bool Moves(Collider& c) {
+        Rigidbody* r = BodyOf(c);
+        return r || c.body_->withController;
+    }
+    // (Here, so the loops over every collider and every pair that ask it need no call.)
+    static bool IsTrigger(const Collider& c) { return c.isTrigger && c.kind() != Collider::Kind::Controller; }
     static ColliderBody& Body(const Collider& c) { return *c.body_; }
     static uint32_t NextSerial();
     static uint64_t PairKey(const Collider& a, const Collider& b);
@@ -146,6 +155,7 @@ public:
 
 private:
     PhysicsWorld();
+    Rigidbody* FindBody(Collider& c);
     void Resync(Collider& c);
     bool ShapeChanged(Collider& c, const Vector3& scale) const;
     void BuildShape(Collider& c, const Vector3& scale);
