@@ -81,6 +81,7 @@ public:
 private:
     friend class AnimSystem;
     void EnsureStates();
+    AnimationState* FindState(const std::string& name);  // GetState's whole search
     void Start(AnimationState& s);
     void Halt(AnimationState& s);
     void Advance(float dt);
