@@ -37,6 +37,18 @@ inline uint64_t NameHead(const std::string& name) {
 #endif
     return head;
 }
+
+// A name's last eight bytes (it has at least eight), the first in the lowest place.
+inline uint64_t NameTail(const std::string& name) {
+    uint64_t tail;
+    std::memcpy(&tail, name.data() + name.size() - sizeof tail, sizeof tail);
+    return tail;
+}
+
+// Where a name's key starts its search in an animation's index (mask: the table's length - 1).
+inline size_t SlotOf(uint64_t head, size_t size, size_t mask) {
+    return static_cast<size_t>(((head ^ size) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
 }  // namespace
 
 Animation::NameKey Animation::KeyOf(const std::string& name) { return {NameHead(name), name.size()}; }
@@ -60,20 +72,51 @@ void Animation::EnsureStates() {
         keys_.push_back(KeyOf(s.name));
         ptrs_.push_back(&s);
     }
+    size_t n = 16;
+    while (n < 2 * keys_.size()) n *= 2;
+    slots_.assign(n, 0);
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        size_t at = SlotOf(keys_[i].head, keys_[i].size, n - 1);
+        while (slots_[at] != 0) at = (at + 1) & (n - 1);
+        slots_[at] = static_cast<uint32_t>(i + 1);
+    }
     builtFrom_ = clips.size();
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
+    // Asked many times a frame, nearly always for a name of at most two keys' heads: that case is
+    // answered here with no call on the way (and so nothing to save around one). Past the first
+    // eight bytes such a name is told by its last eight, which then cover all of it. The rest goes
+    // to the whole search, which answers alike.
+    const size_t size = name.size();
+    constexpr size_t kHead = sizeof(uint64_t);
+    if (builtFrom_ != clips.size() || size > 2 * kHead || slots_.empty()) return FindState(name);
+    const NameKey k{NameHead(name), size};
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
+        const uint32_t v = slots_[at];
+        if (v == 0) return nullptr;
+        const size_t i = v - 1;
+        if (keys_[i] == k && (size <= kHead || NameTail(ptrs_[i]->name) == NameTail(name))) return ptrs_[i];
+    }
+}
+
+AnimationState* Animation::FindState(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
-    // Asked many times a frame by name: the keys rule out every other state, and only a name
-    // longer than a key is compared past it.
+    // The index leads straight to the states with this key (names are unique, so at most one
+    // matches whatever the order tried), and only a name longer than a key is compared past it.
+    if (slots_.empty()) return nullptr;
     const NameKey k{NameHead(name), name.size()};
     constexpr size_t kHead = sizeof k.head;
-    for (size_t i = 0; i < keys_.size(); ++i)
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
+        const uint32_t v = slots_[at];
+        if (v == 0) return nullptr;
+        const size_t i = v - 1;
         if (keys_[i] == k &&
             (k.size <= kHead || std::memcmp(ptrs_[i]->name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
             return ptrs_[i];
-    return nullptr;
+    }
 }
 
 const AnimationClip* Animation::GetClip(const std::string& name) {

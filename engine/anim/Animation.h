@@ -81,6 +81,7 @@ public:
 private:
     friend class AnimSystem;
     void EnsureStates();
+    AnimationState* FindState(const std::string& name);  // GetState's whole search
     void Start(AnimationState& s);
     void Halt(AnimationState& s);
     void Advance(float dt);
@@ -98,6 +99,10 @@ private:
     std::deque<AnimationState> states_;  // stable addresses
     std::vector<NameKey> keys_;          // keys_[i] is states_[i]'s
     std::vector<AnimationState*> ptrs_;  // &states_[i]: one load where a deque index is several
+    // An open-addressed index over keys_: slot values are i + 1 (0 is empty), the table at least
+    // twice as long as keys_ and a power of two, so a lookup by name tries one or two states
+    // rather than walking them all. Rebuilt with keys_.
+    std::vector<uint32_t> slots_;
     size_t builtFrom_ = 0;
     uint32_t generation_ = 0;
     bool advancing_ = false;

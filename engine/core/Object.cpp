@@ -33,8 +33,17 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    // Kept as position() is, and for the same reason: far more asks than moves on the way up.
+    if (const uint64_t at = worldRotationStamp_) {
+        const Transform* t = this;
+        while (t && t->changeStamp_ <= at) t = t->parent_;
+        if (!t) return worldRotation_;
+    }
     Quaternion q = localRotation_;
     for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    worldRotation_ = q;
+    worldRotationStamp_ = globalChangeStamp;
     return q;
 }
 

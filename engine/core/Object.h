@@ -110,6 +110,9 @@ private:
     // of a parent touches the transform it changes.
     mutable Vector3 worldPosition_{0.f};
     mutable uint64_t worldPositionStamp_ = 0;
+    // rotation() kept the same way, under the same rule.
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable uint64_t worldRotationStamp_ = 0;
     void Touch() { changeStamp_ = ++globalChangeStamp; }
 };
 

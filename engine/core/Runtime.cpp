@@ -287,9 +287,9 @@ void Runtime::FreeObject(Object* o) {
     collect(o);
     if (o->transform_.parent_) std::erase(o->transform_.parent_->children_, &o->transform_);
     o->transform_.parent_ = nullptr;
-    // Taken off its parent without a touch: what the freed objects kept of their world positions
-    // no longer holds (their components' destructors still run).
-    for (Object* x : all) x->transform_.worldPositionStamp_ = 0;
+    // Taken off its parent without a touch: what the freed objects kept of their world poses no
+    // longer holds (their components' destructors still run).
+    for (Object* x : all) x->transform_.worldPositionStamp_ = x->transform_.worldRotationStamp_ = 0;
     for (Object* x : all) {
         for (auto& c : x->components_) {
             // What is freed in play was mostly made lately: look from the newest end.

@@ -221,8 +221,11 @@ TEST_F(AnimationTest, ClipsAreAuthoredAsJson) {
 
 TEST_F(AnimationTest, StatesAreFoundByTheirWholeName) {
     // Names alike in length and in their first letters, a name that begins another, the empty
-    // name, and a clip added after the first lookups.
-    const char* names[] = {"AttackLeft1", "AttackLeft2", "Attack", "Attack1", "Attack2", "Run", "", "Runaway8"};
+    // name, names past sixteen letters alike up to their last, and a clip added after the first
+    // lookups.
+    const char* names[] = {
+        "AttackLeft1",    "AttackLeft2",       "Attack",           "Attack1", "Attack2", "Run", "", "Runaway8",
+        "AttackLeftSlow", "CombatIdleToRun_A", "CombatIdleToRun_B"};
     std::vector<AnimationClip> clips;
     for (size_t i = 0; i < std::size(names); ++i) clips.push_back(Clip(names[i], 1.f + static_cast<float>(i)));
     Animation* a = Make(clips);
@@ -232,7 +235,8 @@ TEST_F(AnimationTest, StatesAreFoundByTheirWholeName) {
         EXPECT_EQ(a->GetState(names[i])->name, names[i]);
         EXPECT_FLOAT_EQ(a->GetState(names[i])->length(), 1.f + static_cast<float>(i));
     }
-    for (const char* missing : {"AttackLeft3", "AttackLeft", "AttackLeft12", "Runaway9", "R", "attack"}) {
+    for (const char* missing : {"AttackLeft3", "AttackLeft", "AttackLeft12", "Runaway9", "R", "attack",
+                                "AttackLefXSlow", "CombatIdleToRun_C", "CombatIdleToRun_", "CombatIdleXoRun_A"}) {
         SCOPED_TRACE(missing);
         EXPECT_EQ(a->GetState(missing), nullptr);
         EXPECT_FALSE(a->IsPlaying(missing));

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -39,6 +40,38 @@ TEST_F(Objects, TransformWorldAndLocalPoseAndReparenting) {
     ExpectNear(c->transform().localPosition(), {12, 0, 0});
     ExpectNear(c->transform().position(), {10 + 0, 0, -24});
     ExpectNear(p->transform().InverseTransformPoint(c->transform().position()), {12, 0, 0});
+}
+
+TEST_F(Objects, KeptWorldPoseFollowsEveryChangeUpTheChain) {
+    // A grandchild's world pose is asked before and after each change above it: what it kept from
+    // the last ask must not outlive a move, turn or re-parenting anywhere on the way to the root.
+    Object* g = Object::Create("G");
+    Object* p = Object::Create("P", &g->transform());
+    Object* c = Object::Create("C", &p->transform());
+    p->transform().SetLocalPosition({0, 0, 1});
+    c->transform().SetLocalPosition({0, 0, 1});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 position, forward;
+    } steps[] = {
+        {"nothing moved", [] {}, {0, 0, 2}, {0, 0, 1}},
+        {"the root turns", [&] { g->transform().SetEulerAngles({0, 90, 0}); }, {2, 0, 0}, {1, 0, 0}},
+        {"the parent turns", [&] { p->transform().SetLocalEulerAngles({0, 90, 0}); }, {1, 0, -1}, {0, 0, -1}},
+        {"the root moves", [&] { g->transform().SetPosition({5, 0, 0}); }, {6, 0, -1}, {0, 0, -1}},
+        {"the parent leaves", [&] { p->transform().SetParent(nullptr, false); }, {1, 0, 1}, {1, 0, 0}},
+        {"the child is turned in world space", [&] { c->transform().SetRotation(Quaternion(1, 0, 0, 0)); },
+         {1, 0, 1}, {0, 0, 1}},
+        {"the parent returns", [&] { p->transform().SetParent(&g->transform(), false); }, {6, 0, -1}, {1, 0, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        for (int ask = 0; ask < 2; ++ask) {  // worked out, then as kept
+            ExpectNear(c->transform().position(), s.position);
+            ExpectNear(c->transform().forward(), s.forward);
+        }
+    }
 }
 
 TEST_F(Objects, EulerAnglesAreReportedInZeroTo360) {
