@@ -88,8 +88,22 @@ const Matrix4x4& Camera::ViewProjection(Vector3 position, Quaternion rotation) c
     return c.viewProjection;
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& p) const {
+const Matrix4x4& Camera::OwnViewProjection() const {
+    if (cache_.valid && cache_.poseStamp != 0) {
+        // Every change of a local pose or of a parent takes a fresh stamp: with none newer than
+        // the kept pose's on the way up, the pose is the kept one.
+        const Transform* t = &transform();
+        while (t && t->changeStamp() <= cache_.poseStamp) t = t->parent();
+        if (!t) return ViewProjection(cache_.position, cache_.rotation);
+    }
+    const uint64_t stamp = Transform::globalChangeStamp;
     const Matrix4x4& vp = ViewProjection(transform().position(), transform().rotation());
+    cache_.poseStamp = stamp;
+    return vp;
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& p) const {
+    const Matrix4x4& vp = OwnViewProjection();
     Vector4 view = cache_.view * Vector4(p, 1.f);
     Vector4 clip = vp * Vector4(p, 1.f);
     float w = clip.w != 0.f ? clip.w : 1e-7f;

@@ -80,6 +80,9 @@ private:
     // World to clip space, kept while the pose and the lens stay the same: health bars and texts
     // project many points a frame through one camera.
     const Matrix4x4& ViewProjection(Vector3 position, Quaternion rotation) const;
+    // The same for the camera's own pose, which is only worked out again when a transform from
+    // the camera up to the root has changed since the kept one was taken.
+    const Matrix4x4& OwnViewProjection() const;
     struct ProjectionCache {
         bool valid = false;
         Vector3 position{0.f};
@@ -87,6 +90,9 @@ private:
         float fieldOfView = 0.f, aspect = 0.f, nearClip = 0.f, farClip = 0.f, size = 0.f;
         bool orthographic = false;
         Matrix4x4 view{1.f}, viewProjection{1.f};
+        // Transform::globalChangeStamp when position and rotation were taken as the camera's own
+        // pose (0: they were not, or the kept projection was made again since).
+        uint64_t poseStamp = 0;
     };
     mutable ProjectionCache cache_;
     float aspectOverride_ = 0.f;

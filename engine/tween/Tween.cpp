@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -197,7 +198,20 @@ private:
         if (!c->inUse) return;
         Untarget(*c);
         const uint32_t index = c->index, generation = c->generation;
-        *c = Core{};
+        // What the core holds is let go of in the order of its fields, as assigning a fresh core
+        // over it would, and the core is then made anew in place: cheaper than building a whole
+        // core aside and moving every field over.
+        c->plugin.reset();
+        c->seq.reset();
+        c->curve.reset();
+        c->id = std::string();
+        c->onStart = nullptr;
+        c->onUpdate = nullptr;
+        c->onStepComplete = nullptr;
+        c->onComplete = nullptr;
+        c->onKill = nullptr;
+        c->~Core();
+        new (c) Core();
         c->index = index;
         c->generation = generation;
         free_.push_back(index);

@@ -130,6 +130,13 @@ Rect RectTransform::rect() const {
     return p ? RectIn(p->rect(), true) : RectIn({}, false);
 }
 
+Rect RectTransform::RectKnowing(const RectTransform& known, const Rect& knownRect) const {
+    if (this == &known) return knownRect;
+    if (!gameObject()) return RectIn({}, false);
+    RectTransform* p = parentRect();
+    return p ? RectIn(p->RectKnowing(known, knownRect), true) : RectIn({}, false);
+}
+
 bool RectTransform::Refresh(bool propagate) {
     if (!gameObject()) return false;
     RectTransform* p = parentRect();
@@ -218,13 +225,13 @@ void RectTransform::NotifySizeChanged() {
 // the same measure, and the same parent; a change that only moves the element also keeps the
 // rectangle the first one measured. Otherwise it measures again.
 template <class F>
-void RectTransform::RefreshAround(F&& change, bool keepsSize) {
+void RectTransform::RefreshAround(F&& change, bool keepsSize, const RectTransform* known, const Rect* knownRect) {
     if (!gameObject()) {
         change();
         return;
     }
     RectTransform* p = parentRect();
-    const Rect pr = p ? p->rect() : Rect{};
+    const Rect pr = !p ? Rect{} : known ? p->RectKnowing(*known, *knownRect) : p->rect();
     const bool changed = RefreshKnown(p ? &pr : nullptr, p, nullptr, true);
     const Rect same = lastRect_;
     change();
@@ -261,6 +268,29 @@ Vector2 RectTransform::anchoredPosition() {
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     RefreshAround([&] { anchored_ = v; }, true);
+}
+void RectTransform::SetAnchoredPosition(Vector2 v, const RectTransform& ancestor, const Rect& ancestorRect) {
+    RefreshAround([&] { anchored_ = v; }, true, &ancestor, &ancestorRect);
+}
+void RectTransform::SetAnchoredPositionAxis(int axis, float v) {
+    if (!gameObject()) {
+        anchored_[axis] = v;
+        return;
+    }
+    // The refresh the read does. When it changes nothing, no listener ran and no child moved, so
+    // the set's own first refresh would find everything as this one left it and change nothing
+    // either: it is left out, and the set's second refresh reuses this measure.
+    RectTransform* p = parentRect();
+    const Rect pr = p ? p->rect() : Rect{};
+    if (RefreshKnown(p ? &pr : nullptr, p, nullptr, true)) {
+        Vector2 a = anchored_;
+        a[axis] = v;
+        SetAnchoredPosition(a);
+        return;
+    }
+    const Rect same = lastRect_;
+    anchored_[axis] = v;
+    RefreshKnown(p ? &pr : nullptr, p, &same, true);
 }
 Vector3 RectTransform::anchoredPosition3D() {
     Vector2 a = anchoredPosition();

@@ -62,6 +62,14 @@ public:
 
     Vector2 anchoredPosition();
     void SetAnchoredPosition(Vector2 v);
+    // The same for a caller that has just measured an element on the way up from this one (the
+    // canvas, say) and got `ancestorRect`, nothing having changed since: the walk up to measure
+    // the parent stops there instead of measuring that element again.
+    void SetAnchoredPosition(Vector2 v, const RectTransform& ancestor, const Rect& ancestorRect);
+    // Sets one axis (0: x, 1: y) of the anchored position and keeps the other as a refresh finds
+    // it: what reading anchoredPosition() and setting it back with that axis changed does, with
+    // the parent measured once instead of twice.
+    void SetAnchoredPositionAxis(int axis, float v);
     Vector3 anchoredPosition3D();  // z is the local z
     void SetAnchoredPosition3D(Vector3 v);
 
@@ -113,6 +121,8 @@ public:
 private:
     Vector2 AnchorReference(const Rect& parent, bool hasParent) const;
     Rect RectIn(const Rect& parent, bool hasParent) const;
+    // rect(), taking `knownRect` as the rectangle of `known` when the walk up meets it.
+    Rect RectKnowing(const RectTransform& known, const Rect& knownRect) const;
     Vector2 RootSize() const;
     void NotifySizeChanged();
     // RefreshWith for a caller that found the parent's element already (`parent`: the element
@@ -121,8 +131,10 @@ private:
     bool RefreshKnown(const Rect* parentRect, const RectTransform* parent, const Rect* sameRect, bool propagate);
     // Refresh, change, refresh again; `keepsSize`: the change moves the element without touching
     // anything its rectangle is measured by.
+    // With `known` set, `*knownRect` is that element's rectangle now (see RectKnowing).
     template <class F>
-    void RefreshAround(F&& change, bool keepsSize);
+    void RefreshAround(F&& change, bool keepsSize, const RectTransform* known = nullptr,
+                       const Rect* knownRect = nullptr);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -26,11 +26,7 @@ Tween Anchor(RectTransform& rt, int axis, Vector2 end, float duration) {
                                  end, duration));
     return On(rt, Tweens::To([r, axis] { return r ? r->anchoredPosition()[axis] : 0.f; },
                              [r, axis](float v) {
-                                 if (RectTransform* p = r.Get()) {
-                                     Vector2 a = p->anchoredPosition();
-                                     a[axis] = v;
-                                     p->SetAnchoredPosition(a);
-                                 }
+                                 if (RectTransform* p = r.Get()) p->SetAnchoredPositionAxis(axis, v);
                              },
                              end[axis], duration));
 }

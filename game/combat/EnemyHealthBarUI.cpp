@@ -120,11 +120,16 @@ void EnemyHealthBarUI::UpdatePosition() {
         engine::Log::Warning("[" + target->name + "] No parent canvas found!");
     } else if (useViewportMethod) {
         Vector2 size{W, H};
-        if (auto* canvasRect = CanvasRect(*canvas)) {
-            const engine::Rect r = canvasRect->rect();
+        auto* canvasRect = CanvasRect(*canvas);
+        engine::Rect r;
+        if (canvasRect) {
+            r = canvasRect->rect();
             size = {r.width, r.height};
         }
-        rect->SetAnchoredPosition({(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y + yOffset});
+        const Vector2 at{(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y + yOffset};
+        // The bar lies under the canvas just measured: its parent is measured from that rectangle.
+        if (canvasRect) rect->SetAnchoredPosition(at, *canvasRect, r);
+        else rect->SetAnchoredPosition(at);
     } else if (auto* canvasRect = CanvasRect(*canvas)) {
         Vector2 local;
         const engine::Camera* eventCam = canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay ? nullptr : cam;

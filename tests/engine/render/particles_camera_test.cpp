@@ -233,4 +233,51 @@ TEST_F(CameraTest, MainCameraAndVisibility) {
     EXPECT_FALSE(box->isVisible());
 }
 
+// The projection kept for the camera's pose must follow any change above the camera as well as
+// its own: after each change a camera that has projected before agrees exactly with a twin that
+// projects for the first time.
+TEST_F(CameraTest, KeptProjectionFollowsTheRigAboveTheCamera) {
+    struct Rig {
+        Object* base;
+        Object* arm;
+        Object* other;
+        Camera* cam;
+    };
+    auto build = [&](const char* tag) {
+        Rig r;
+        r.base = Object::Create("Base");
+        r.base->transform().SetPosition({2.f, 1.f, -6.f});
+        r.arm = Object::Create("Arm", &r.base->transform());
+        r.arm->transform().SetLocalPosition({0.f, 3.f, -2.f});
+        r.arm->transform().SetLocalEulerAngles({20.f, 10.f, 0.f});
+        r.other = Object::Create("Other");
+        r.other->transform().SetPosition({-4.f, 2.f, 1.f});
+        r.cam = MakeCamera(tag);
+        r.cam->transform().SetParent(&r.arm->transform(), false);
+        r.cam->transform().SetLocalPosition({0.5f, 0.f, 0.f});
+        return r;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Rig&);
+    } cases[] = {
+        {"nothing", [](Rig&) {}},
+        {"base moved", [](Rig& r) { r.base->transform().SetPosition({5.f, 1.f, -6.f}); }},
+        {"arm turned", [](Rig& r) { r.arm->transform().SetLocalEulerAngles({20.f, 40.f, 0.f}); }},
+        {"camera turned", [](Rig& r) { r.cam->transform().SetLocalEulerAngles({0.f, -15.f, 0.f}); }},
+        {"camera moved to another parent",
+         [](Rig& r) { r.cam->transform().SetParent(&r.other->transform(), false); }},
+        {"lens widened", [](Rig& r) { r.cam->fieldOfView = 75.f; }},
+    };
+    const Vector3 points[] = {{2.f, 1.5f, 4.f}, {-1.f, 0.f, 9.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig seen = build("Untagged"), fresh = build("Untagged");
+        for (Vector3 p : points) seen.cam->WorldToViewportPoint(p);
+        c.change(seen);
+        c.change(fresh);
+        for (Vector3 p : points) EXPECT_EQ(seen.cam->WorldToViewportPoint(p), fresh.cam->WorldToViewportPoint(p));
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 
 #include "engine/content/Content.h"
 #include "engine/ui/CanvasScaler.h"
@@ -329,6 +330,70 @@ TEST_F(RectTransformTest, AuthoredFieldsAndPositionAgreeInEitherOrder) {
     ExpectRect(ar, -10, 1080 - 20 - 15, 40, 30);
     EXPECT_EQ(p->anchoredPosition(), Vector2(0, -120));
     ExpectRect(UI::ScreenRect(*s), 0, 0, 1920, 1080);
+}
+
+// The one-pass forms of setting the anchored position must leave an element exactly as the plain
+// forms do, also when what they measured before the set goes out of date on the way: the element
+// was moved directly, or the screen changed so that the element's refresh resizes it and a size
+// listener moves it again.
+TEST_F(RectTransformTest, OnePassAnchoredSetsMatchThePlainOnes) {
+    enum class Before { Nothing, MovedDirectly, ScreenResizedWithAListenerMoving };
+    struct Tree {
+        Object* canvas;
+        RectTransform* panel;
+        RectTransform* element;
+        int listenerRuns = 0;
+    };
+    auto build = [](Tree& t, const std::string& name) {
+        t.canvas = MakeCanvas(name);
+        t.panel = Object::Create("Panel", &t.canvas->transform())->AddComponent<RectTransform>();
+        t.panel->Stretch();
+        t.element = Object::Create("Element", &t.panel->transform())->AddComponent<RectTransform>();
+        t.element->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});  // width follows the panel
+        t.element->SetSizeDelta({-100.f, 40.f});
+        t.element->SetAnchoredPosition({12.5f, -7.25f});
+        t.element->onSizeChanged.Add([&t] {
+            ++t.listenerRuns;
+            t.element->transform().SetLocalPosition({3.f, 140.f, 0.f});
+        });
+    };
+    auto disturb = [](Tree& t, Before b) {
+        if (b == Before::MovedDirectly) t.element->transform().SetLocalPosition({-31.f, 77.f, 0.f});
+    };
+    auto expectSame = [](const Tree& a, const Tree& b) {
+        EXPECT_EQ(a.element->anchoredPosition(), b.element->anchoredPosition());
+        EXPECT_EQ(a.element->transform().localPosition(), b.element->transform().localPosition());
+        EXPECT_EQ(a.element->rect(), b.element->rect());
+        EXPECT_EQ(a.listenerRuns, b.listenerRuns);
+    };
+    const Before befores[] = {Before::Nothing, Before::MovedDirectly, Before::ScreenResizedWithAListenerMoving};
+    std::list<Tree> trees;  // the listeners hold their tree for as long as the objects live
+    for (Before before : befores) {
+        for (int form = 0; form < 3; ++form) {  // axis x, axis y, the whole position under a known canvas
+            SCOPED_TRACE(testing::Message() << "before " << static_cast<int>(before) << ", form " << form);
+            Screen::SetResolution(1920, 1080);
+            Tree& onePass = trees.emplace_back();
+            Tree& plain = trees.emplace_back();
+            build(onePass, "OnePass");
+            build(plain, "Plain");
+            if (before == Before::ScreenResizedWithAListenerMoving) Screen::SetResolution(1280, 720);
+            disturb(onePass, before);
+            disturb(plain, before);
+            if (form < 2) {
+                onePass.element->SetAnchoredPositionAxis(form, 55.5f);
+                Vector2 a = plain.element->anchoredPosition();
+                a[form] = 55.5f;
+                plain.element->SetAnchoredPosition(a);
+            } else {
+                const Rect canvasRect = onePass.canvas->GetComponent<RectTransform>()->rect();
+                onePass.element->SetAnchoredPosition({-8.f, 19.f}, *onePass.canvas->GetComponent<RectTransform>(),
+                                                     canvasRect);
+                plain.element->SetAnchoredPosition({-8.f, 19.f});
+            }
+            if (before == Before::ScreenResizedWithAListenerMoving) EXPECT_GT(plain.listenerRuns, 0);
+            expectSame(onePass, plain);
+        }
+    }
 }
 
 }  // namespace
