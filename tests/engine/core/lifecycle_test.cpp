@@ -226,6 +226,24 @@ TEST_F(Lifecycle, DestroyIsImmediateForRefsAndDeferredForCallbacks) {
     EXPECT_EQ(rt().Find("P"), nullptr);
 }
 
+TEST_F(Lifecycle, RefsStillResolveAfterTheHandleTableGrows) {
+    // Made before the table moves (it grows as objects are made); read after.
+    Object* first = Object::Create("First");
+    Object* gone = Object::Create("Gone");
+    Ref<Object> rfirst(first), rgone(gone);
+    Destroy(gone);
+    std::vector<Object*> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(Object::Create("Many"));
+    Object* last = Object::Create("Last");
+    Ref<Object> rlast(last);
+    EXPECT_EQ(rfirst.Get(), first);
+    EXPECT_EQ(rgone.Get(), nullptr) << "a slot taken again must not answer for the old object";
+    EXPECT_EQ(rlast.Get(), last);
+    EXPECT_EQ(Ref<Object>(made[2500]).Get(), made[2500]);
+    Destroy(last);
+    EXPECT_EQ(rlast.Get(), nullptr);
+}
+
 TEST_F(Lifecycle, DestroyAfterDelayWaitsInScaledTime) {
     Object* o = Object::Create("O");
     Ref<Object> r(o);
