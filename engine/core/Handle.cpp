@@ -4,7 +4,11 @@ namespace engine {
 namespace detail {
 // Never destroyed: objects held by other statics (the runtime) die after these would.
 std::vector<Slot>& Slots() {
-    static auto* s = slotTable = new std::vector<Slot>(1);  // slot 0 stands for null
+    static auto* s = [] {
+        auto* t = new std::vector<Slot>(1);  // slot 0 stands for null
+        slotView = {t->data(), t->size()};
+        return t;
+    }();
     return *s;
 }
 std::vector<uint32_t>& FreeSlots() {
@@ -22,6 +26,7 @@ Live::Live() {
     } else {
         index_ = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        detail::slotView = {slots.data(), slots.size()};  // it may have moved, and it is longer
     }
     slots[index_].ptr = this;
     generation_ = slots[index_].generation;

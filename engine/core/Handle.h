@@ -2,6 +2,7 @@
 // Handles between objects. Every object and component owns a slot in one table; destroying it
 // bumps the slot's generation at once, so every Ref to it reads as empty from that moment on,
 // while the memory itself is freed at the end of the frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -34,13 +35,18 @@ struct Slot {
     uint32_t generation = 1;
 };
 std::vector<Slot>& Slots();
-// The table Slots() made, for the lookups: set when the first object takes a slot, so a handle
-// that names anything finds it set (a plain load, not a call and a guarded static, per lookup).
-inline std::vector<Slot>* slotTable = nullptr;
+// Where the lookups find the table Slots() made: its first slot and its length, rewritten each
+// time the table grows, so a lookup reads them straight (no call, no guarded static, no walk
+// through the vector). Empty until the table is made; a handle that names anything finds it set.
+struct SlotView {
+    const Slot* data = nullptr;
+    size_t size = 0;
+};
+inline SlotView slotView;
 inline Live* Resolve(uint32_t index, uint32_t generation) {
-    const std::vector<Slot>* s = slotTable;
-    if (index == 0 || !s || index >= s->size()) return nullptr;
-    const Slot& slot = (*s)[index];
+    const SlotView v = slotView;
+    if (index == 0 || index >= v.size) return nullptr;
+    const Slot& slot = v.data[index];
     return slot.generation == generation ? slot.ptr : nullptr;
 }
 }  // namespace detail

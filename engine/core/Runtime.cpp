@@ -33,6 +33,8 @@ bool g_componentHoles = false;  // the list of all components has a null entry
 // How many entries of the routine list each owner has (finished ones too, until they are dropped):
 // a component disabled with none has nothing to stop, and most never start one.
 std::unordered_map<const Component*, uint32_t> g_routineOwners;
+// The children UpdateActivation is going through, one run of entries per object being visited.
+std::vector<Transform*> g_activationKids;
 
 // Bit k: the component's type overrides kPhaseCallbacks[k]. Worked out once per type (per table).
 uint8_t PhaseMask(const Component* c) {
@@ -167,15 +169,15 @@ void Runtime::CallDisable(Component* c) {
 void Runtime::UpdateActivation(Object* root) {
     if (constructionDepth_ > 0) {
         // Only the flags change while content is being built; callbacks come at the end.
-        std::function<void(Object*, bool)> flags = [&](Object* o, bool parentActive) {
+        auto flags = [](auto& self, Object* o, bool parentActive) -> void {
             o->activeInHierarchy_ = parentActive && o->activeSelf_;
-            for (auto* ch : o->transform_.children_) flags(ch->owner_, o->activeInHierarchy_);
+            for (auto* ch : o->transform_.children_) self(self, ch->owner_, o->activeInHierarchy_);
         };
         Object* p = root->transform_.parent_ ? root->transform_.parent_->owner_ : nullptr;
-        flags(root, p ? p->activeInHierarchy_ : true);
+        flags(flags, root, p ? p->activeInHierarchy_ : true);
         return;
     }
-    std::function<void(Object*, bool)> visit = [&](Object* o, bool parentActive) {
+    auto visit = [this](auto& self, Object* o, bool parentActive) -> void {
         if (!o->alive()) return;
         bool was = o->activeInHierarchy_;
         bool now = parentActive && o->activeSelf_;
@@ -202,12 +204,19 @@ void Runtime::UpdateActivation(Object* root) {
                 }
             }
         }
-        auto kids = o->transform_.children_;
-        for (auto* ch : kids) visit(ch->owner_, o->activeInHierarchy_);
+        // The children as they are now (callbacks may re-parent), kept on one shared stack rather
+        // than a fresh copy per object: nested passes (callbacks that activate other objects) push
+        // above this pass's entries and take theirs off again, so the entries are read by index.
+        auto& kids = g_activationKids;
+        const size_t base = kids.size();
+        kids.insert(kids.end(), o->transform_.children_.begin(), o->transform_.children_.end());
+        const size_t count = kids.size() - base;
+        for (size_t k = 0; k < count; ++k) self(self, kids[base + k]->owner_, o->activeInHierarchy_);
+        kids.resize(base);
     };
     Object* p = root->transform_.parent_ ? root->transform_.parent_->owner_ : nullptr;
     ++g_destroyHeld;
-    visit(root, p ? p->activeInHierarchy_ : true);
+    visit(visit, root, p ? p->activeInHierarchy_ : true);
     if (--g_destroyHeld == 0 && !inFrame_ && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
         FinishDestroy();
 }

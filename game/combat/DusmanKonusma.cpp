@@ -72,12 +72,14 @@ void DusmanKonusma::Update() {
     HasarVer* h = hasarVer.Get();
     engine::Animation* a = dusmanAnimation.Get();
     if (fight && fight->saldirilanKisi) {
-        if ((ClipStarts(a, fight->saldiriAnimasyonuIsmi_1) || ClipStarts(a, fight->saldiriAnimasyonuIsmi_2)) &&
-            !SavasNarasiSesleri.empty() && running && savasNarasiSesiCikabilirMi) {
+        // The plain flags first: the clip checks are state lookups, and most frames a cry is
+        // cooling down or there is none to give.
+        if (!SavasNarasiSesleri.empty() && running && savasNarasiSesiCikabilirMi &&
+            (ClipStarts(a, fight->saldiriAnimasyonuIsmi_1) || ClipStarts(a, fight->saldiriAnimasyonuIsmi_2))) {
             savasNarasiSesiCikabilirMi = false;
             KonusSavasNarasi();
         }
-        if (h && ClipStarts(a, h->hitAnimasyonu) && !DayakYemeSesleri.empty() && running && dayakYemeSesiCikabilirMi) {
+        if (h && !DayakYemeSesleri.empty() && running && dayakYemeSesiCikabilirMi && ClipStarts(a, h->hitAnimasyonu)) {
             dayakYemeSesiCikabilirMi = false;
             KonusDayakYeme();
         }

@@ -139,9 +139,11 @@ void OyuncuHasarAl::Update() {
     if (!skillSecmeEkraniKontrol) skillSecmeEkraniKontrol = FindSpellBook();
 
     engine::Animation* a = anim_.Get();
-    bool hitTime = ClipTime(a, saldiriAnimasyonuIsmi_1) > hasarGecikmeSuresi ||
-                   ClipTime(a, saldiriAnimasyonuIsmi_2) > hasarGecikmeSuresi;
-    if (hitTime && fight && fight->saldiriYapiliyorMu && saldirilanKisi) LandHit();
+    // The clip times (two state lookups) only matter while a swing is on against a live target.
+    if (fight && fight->saldiriYapiliyorMu && saldirilanKisi &&
+        (ClipTime(a, saldiriAnimasyonuIsmi_1) > hasarGecikmeSuresi ||
+         ClipTime(a, saldiriAnimasyonuIsmi_2) > hasarGecikmeSuresi))
+        LandHit();
 
     if (saldirilanKisiHasarAldiMi) {
         int variant = fight ? fight->yardimciInteger : 0;

@@ -425,14 +425,17 @@ void Saldir::Attack(float h) {
                 yardimciInteger = engine::Random::Range(1, 3);
                 yardimciIntegerSecildiMi = true;
             }
-            bool playing1 = a && !saldiriAnimasyonuIsmi_1.empty() && a->IsPlaying(saldiriAnimasyonuIsmi_1);
-            bool playing2 = a && !saldiriAnimasyonuIsmi_2.empty() && a->IsPlaying(saldiriAnimasyonuIsmi_2);
-            if (a && yardimciInteger == 2 && !playing1 && !hitWanted && !saldiriAnimasyonuIsmi_2.empty())
+            // Whether the other swing is still on is looked up only when a cross-fade hangs on it
+            // (the variant is 1 or 2, so at most one of the two branches asks).
+            auto playing = [a](const std::string& clip) { return a && !clip.empty() && a->IsPlaying(clip); };
+            if (a && yardimciInteger == 2 && !hitWanted && !saldiriAnimasyonuIsmi_2.empty() &&
+                !playing(saldiriAnimasyonuIsmi_1))
                 a->CrossFade(saldiriAnimasyonuIsmi_2);
-            if (a && yardimciInteger == 1 && !playing2 && !hitWanted && !saldiriAnimasyonuIsmi_1.empty())
+            if (a && yardimciInteger == 1 && !hitWanted && !saldiriAnimasyonuIsmi_1.empty() &&
+                !playing(saldiriAnimasyonuIsmi_2))
                 a->CrossFade(saldiriAnimasyonuIsmi_1);
-            playing1 = a && !saldiriAnimasyonuIsmi_1.empty() && a->IsPlaying(saldiriAnimasyonuIsmi_1);
-            playing2 = a && !saldiriAnimasyonuIsmi_2.empty() && a->IsPlaying(saldiriAnimasyonuIsmi_2);
+            const bool playing1 = playing(saldiriAnimasyonuIsmi_1);
+            const bool playing2 = playing(saldiriAnimasyonuIsmi_2);
             const std::string& clip = playing1   ? saldiriAnimasyonuIsmi_1
                                       : playing2 ? saldiriAnimasyonuIsmi_2
                                                  : (yardimciInteger == 2 ? saldiriAnimasyonuIsmi_2 : saldiriAnimasyonuIsmi_1);

@@ -86,6 +86,55 @@ TEST_F(Lifecycle, EnableAndDisableFollowActivationOfAncestor) {
     EXPECT_EQ(log().back(), "c.OnDisable");
 }
 
+TEST_F(Lifecycle, ActivationStartedFromACallbackFinishesBeforeTheOuterPassGoesOn) {
+    // Root's children a, b, c; a's grandchild g. a's OnDisable (then OnEnable) switches another
+    // tree t (children x, y) the same way, which runs a whole pass inside the outer one: afterwards
+    // the outer pass still reaches g, b and c, each once and in order.
+    struct Switcher : Probe {
+        Object* other = nullptr;
+        void OnEnable() override {
+            Probe::OnEnable();
+            other->SetActive(true);
+        }
+        void OnDisable() override {
+            Probe::OnDisable();
+            other->SetActive(false);
+        }
+    };
+    Object* root = Object::Create("Root");
+    Object* a = Object::Create("A", &root->transform());
+    Object* g = Object::Create("G", &a->transform());
+    Object* b = Object::Create("B", &root->transform());
+    Object* c = Object::Create("C", &root->transform());
+    Object* t = Object::Create("T");
+    Object* x = Object::Create("X", &t->transform());
+    Object* y = Object::Create("Y", &t->transform());
+    Runtime::Get().BeginConstruction();
+    auto* s = a->AddComponent<Switcher>();
+    s->id = "a";
+    s->other = t;
+    Runtime::Get().EndConstruction();
+    AddProbe(g, "g");
+    AddProbe(b, "b");
+    AddProbe(c, "c");
+    AddProbe(x, "x");
+    AddProbe(y, "y");
+    struct Case {
+        bool active;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, {"a.OnDisable", "x.OnDisable", "y.OnDisable", "g.OnDisable", "b.OnDisable", "c.OnDisable"}},
+        {true, {"a.OnEnable", "x.OnEnable", "y.OnEnable", "g.OnEnable", "b.OnEnable", "c.OnEnable"}},
+    };
+    for (const Case& k : cases) {
+        log().clear();
+        root->SetActive(k.active);
+        EXPECT_EQ(log(), k.expected) << "root active " << k.active;
+        for (Object* o : {a, g, b, c, x, y}) EXPECT_EQ(o->activeInHierarchy(), k.active) << o->name;
+    }
+}
+
 TEST_F(Lifecycle, StartFollowsTheOrderComponentsWereAdded) {
     // Made in the order x, a, d, e; x and e start disabled. a's Start enables x (added before a,
     // so it waits for the next pass, which runs before the frame's Update), enables e (after a:
@@ -175,6 +224,24 @@ TEST_F(Lifecycle, DestroyIsImmediateForRefsAndDeferredForCallbacks) {
     EXPECT_FALSE(rprobe);
     EXPECT_EQ(log(), (std::vector<std::string>{"c.Start", "c.OnDisable", "c.OnDestroy"}));
     EXPECT_EQ(rt().Find("P"), nullptr);
+}
+
+TEST_F(Lifecycle, RefsStillResolveAfterTheHandleTableGrows) {
+    // Made before the table moves (it grows as objects are made); read after.
+    Object* first = Object::Create("First");
+    Object* gone = Object::Create("Gone");
+    Ref<Object> rfirst(first), rgone(gone);
+    Destroy(gone);
+    std::vector<Object*> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(Object::Create("Many"));
+    Object* last = Object::Create("Last");
+    Ref<Object> rlast(last);
+    EXPECT_EQ(rfirst.Get(), first);
+    EXPECT_EQ(rgone.Get(), nullptr) << "a slot taken again must not answer for the old object";
+    EXPECT_EQ(rlast.Get(), last);
+    EXPECT_EQ(Ref<Object>(made[2500]).Get(), made[2500]);
+    Destroy(last);
+    EXPECT_EQ(rlast.Get(), nullptr);
 }
 
 TEST_F(Lifecycle, DestroyAfterDelayWaitsInScaledTime) {
