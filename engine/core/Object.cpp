@@ -22,11 +22,7 @@ Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
     // Asked far more often than anything on the way up moves: the kept value while it stands (the
     // same computation on the same values would give it again).
-    if (const uint64_t at = worldPositionStamp_) {
-        const Transform* t = this;
-        while (t && t->changeStamp_ <= at) t = t->parent_;
-        if (!t) return worldPosition_;
-    }
+    if (worldPositionStamp_ && !ChangedSince(worldPositionStamp_)) return worldPosition_;
     worldPosition_ = parent_->TransformPoint(localPosition_);
     worldPositionStamp_ = globalChangeStamp;
     return worldPosition_;
@@ -35,11 +31,7 @@ Vector3 Transform::position() const {
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;
     // Kept as position() is, and for the same reason: far more asks than moves on the way up.
-    if (const uint64_t at = worldRotationStamp_) {
-        const Transform* t = this;
-        while (t && t->changeStamp_ <= at) t = t->parent_;
-        if (!t) return worldRotation_;
-    }
+    if (worldRotationStamp_ && !ChangedSince(worldRotationStamp_)) return worldRotation_;
     Quaternion q = localRotation_;
     for (Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
     worldRotation_ = q;

@@ -45,6 +45,13 @@ public:
     // its ancestors', is newer than the copy.
     uint64_t changeStamp() const { return changeStamp_; }
     static inline uint64_t globalChangeStamp = 0;
+    // Whether this transform or one of its ancestors changed after `stamp`: a world pose kept at
+    // that stamp still stands while this is false.
+    bool ChangedSince(uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changeStamp_ > stamp) return true;
+        return false;
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;

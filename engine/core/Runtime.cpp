@@ -405,11 +405,13 @@ Object* Runtime::Find(const std::string& nameOrPath) const {
     if (!path.empty() && path[0] == '/') path.erase(0, 1);
     size_t slash = path.find('/');
     std::string first = path.substr(0, slash);
+    // The name is tested first: it sits beside the object's start, while its activity lies further
+    // in, so most objects are passed over after one read.
     for (auto& o : objects_) {
+        if (o->name != first) continue;
         if (!o->alive() || !o->activeInHierarchy()) continue;
-        if (slash == std::string::npos) {
-            if (o->name == first) return o.get();
-        } else if (!o->transform_.parent_ && o->name == first) {
+        if (slash == std::string::npos) return o.get();
+        if (!o->transform_.parent_) {
             if (Transform* t = o->transform_.Find(path.substr(slash + 1)))
                 if (t->gameObject()->activeInHierarchy()) return t->gameObject();
         }

@@ -422,11 +422,6 @@ bool KeptChainNewer(const ChainWatch& w) {
     return false;
 }
 
-bool ChainNewer(const Transform& t, uint64_t stamp) {
-    for (const Transform* p = &t; p; p = p->parent())
-        if (p->changeStamp() > stamp) return true;
-    return false;
-}
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -565,7 +560,7 @@ void PhysicsWorld::Sync(bool shapes) {
         if (!candidate && !checkShapes) continue;
         Collider& c = *colliders_[i];
         ColliderBody& b = *c.body_;
-        const bool moved = candidate && ChainNewer(c.transform(), b.syncedStamp);
+        const bool moved = candidate && c.transform().ChangedSince(b.syncedStamp);
         if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) {
             Resync(c);
             count = colliders_.size();

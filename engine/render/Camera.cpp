@@ -89,13 +89,8 @@ const Matrix4x4& Camera::ViewProjection(Vector3 position, Quaternion rotation) c
 }
 
 const Matrix4x4& Camera::OwnViewProjection() const {
-    if (cache_.valid && cache_.poseStamp != 0) {
-        // Every change of a local pose or of a parent takes a fresh stamp: with none newer than
-        // the kept pose's on the way up, the pose is the kept one.
-        const Transform* t = &transform();
-        while (t && t->changeStamp() <= cache_.poseStamp) t = t->parent();
-        if (!t) return ViewProjection(cache_.position, cache_.rotation);
-    }
+    if (cache_.valid && cache_.poseStamp != 0 && !transform().ChangedSince(cache_.poseStamp))
+        return ViewProjection(cache_.position, cache_.rotation);
     const uint64_t stamp = Transform::globalChangeStamp;
     const Matrix4x4& vp = ViewProjection(transform().position(), transform().rotation());
     cache_.poseStamp = stamp;
