@@ -16,6 +16,11 @@ class Component;
 class Transform {
 public:
     explicit Transform(Object* owner) : owner_(owner) {}
+    ~Transform() {
+        if (watchSlot_) DropWatchSlot(watchSlot_);
+    }
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     Object* gameObject() const { return owner_; }
 
@@ -52,6 +57,17 @@ public:
             if (t->changeStamp_ > stamp) return true;
         return false;
     }
+    // A watcher that asks for the stamps of the same transforms many times a frame (physics, along
+    // every collider's chain) reads them from one compact table, eight to a cache line, instead of
+    // from a line of each transform. WatchStamp gives this transform a place there, kept until it is
+    // destroyed, and every later stamp is written there too. A place whose transform is gone holds
+    // the largest stamp, so a watcher that still has it looks again rather than trusting it.
+    uint32_t WatchStamp() {
+        if (!watchSlot_) watchSlot_ = TakeWatchSlot(changeStamp_);
+        return watchSlot_;
+    }
+    // Indexed by WatchStamp()'s places; may move when a place is given.
+    static const uint64_t* watchedStamps() { return watchedStamps_; }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -112,6 +128,7 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1.f};
     uint64_t changeStamp_ = 0;
+    uint32_t watchSlot_ = 0;  // place in the watched stamps (0: none)
     // position() as last worked out, with globalChangeStamp at that time (0: none). It stands while
     // no transform from this one up to the root has a newer stamp: every change of a local pose or
     // of a parent touches the transform it changes.
@@ -120,7 +137,39 @@ private:
     // rotation() kept the same way, under the same rule.
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldRotationStamp_ = 0;
-    void Touch() { changeStamp_ = ++globalChangeStamp; }
+    void Touch() {
+        changeStamp_ = ++globalChangeStamp;
+        if (watchSlot_) watchedStamps_[watchSlot_] = changeStamp_;
+    }
+    static inline uint64_t* watchedStamps_ = nullptr;
+    // Places and free places, never destroyed (a transform may be freed after every static at exit).
+    struct WatchTable {
+        std::vector<uint64_t> stamps{0};  // place 0 stands for none
+        std::vector<uint32_t> free;
+    };
+    static WatchTable& Watches() {
+        static WatchTable* table = new WatchTable();
+        return *table;
+    }
+    static uint32_t TakeWatchSlot(uint64_t stamp) {
+        WatchTable& w = Watches();
+        uint32_t slot;
+        if (!w.free.empty()) {
+            slot = w.free.back();
+            w.free.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(w.stamps.size());
+            w.stamps.push_back(0);
+            watchedStamps_ = w.stamps.data();
+        }
+        w.stamps[slot] = stamp;
+        return slot;
+    }
+    static void DropWatchSlot(uint32_t slot) {
+        WatchTable& w = Watches();
+        w.stamps[slot] = ~0ull;
+        w.free.push_back(slot);
+    }
 };
 
 struct Scene;

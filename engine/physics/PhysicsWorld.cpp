@@ -389,11 +389,20 @@ namespace {
 // Beside it too, the chain its body was last looked for along. A copy has the body looked for again
 // at the next question; while no body or controller came or went, the answer depends on nothing but
 // that chain, so when the chain is still the kept one the kept answer is the one it would find.
-struct ChainWatch {
-    static constexpr int kChain = 6;
-    const Transform* chain[kChain];
-    int depth = -1;  // -1: a deeper chain, walked from the collider
+//
+// The chain's stamps are read from the transforms' places in the watched stamps table, kept in a
+// list of their own, so the pass over every collider on each query reads a few compact lines
+// rather than a line of every transform of every chain.
+constexpr int kChain = 6;
+struct SyncWatch {
     uint64_t syncedStamp = 0;
+    uint32_t chain[kChain];  // places in Transform::watchedStamps()
+    int depth = -1;          // -1: a deeper chain, walked from the collider
+};
+std::vector<SyncWatch> g_sync;
+
+struct ChainWatch {
+    static constexpr int kChain = engine::kChain;
     const Transform* bodyChain[kChain];
     int bodyDepth = -1;  // -1: none kept
     uint64_t bodyTopology = 0;
@@ -415,10 +424,10 @@ struct TouchingPair {
 };
 std::vector<TouchingPair> g_touching;
 
-bool KeptChainNewer(const ChainWatch& w) {
+bool KeptChainNewer(const SyncWatch& w, const uint64_t* stamps) {
     if (w.depth < 0) return true;
     for (int k = 0; k < w.depth; ++k)
-        if (w.chain[k]->changeStamp() > w.syncedStamp) return true;
+        if (stamps[w.chain[k]] > w.syncedStamp) return true;
     return false;
 }
 
@@ -452,6 +461,7 @@ void PhysicsWorld::Add(Collider& c) {
     b.index = colliders_.size();
     colliders_.push_back(&c);
     g_watch.emplace_back();
+    g_sync.emplace_back();
     if (c.kind() == Collider::Kind::Controller) {
         controllers_.push_back(static_cast<CharacterController*>(&c));
         ++controllerObjects_[c.gameObject()];
@@ -466,9 +476,11 @@ void PhysicsWorld::Remove(Collider& c, bool deliver) {
     Collider* last = colliders_.back();
     colliders_[b.index] = last;
     g_watch[b.index] = g_watch.back();
+    g_sync[b.index] = g_sync.back();
     last->body_->index = b.index;
     colliders_.pop_back();
     g_watch.pop_back();
+    g_sync.pop_back();
     if (c.kind() == Collider::Kind::Controller) {
         std::erase(controllers_, static_cast<CharacterController*>(&c));
         if (--controllerObjects_[c.gameObject()] <= 0) controllerObjects_.erase(c.gameObject());
@@ -554,9 +566,10 @@ void PhysicsWorld::Sync(bool shapes) {
     // Most colliders are passed over after reading their kept stamps, so the lists' start and length
     // are read again only after a copy rather than on every step.
     size_t count = colliders_.size();
-    const ChainWatch* watch = g_watch.data();
+    const SyncWatch* watch = g_sync.data();
+    const uint64_t* stamps = Transform::watchedStamps();
     for (size_t i = 0; i < count; ++i) {
-        const bool candidate = KeptChainNewer(watch[i]);
+        const bool candidate = KeptChainNewer(watch[i], stamps);
         if (!candidate && !checkShapes) continue;
         Collider& c = *colliders_[i];
         ColliderBody& b = *c.body_;
@@ -564,7 +577,8 @@ void PhysicsWorld::Sync(bool shapes) {
         if (moved || (checkShapes && (IsTrigger(c) != b.triggerGroup || ShapeChanged(c, b.scale)))) {
             Resync(c);
             count = colliders_.size();
-            watch = g_watch.data();
+            watch = g_sync.data();
+            stamps = Transform::watchedStamps();
         }
     }
     syncedStamp_ = Transform::globalChangeStamp;
@@ -602,14 +616,14 @@ void PhysicsWorld::Resync(Collider& c) {
     b.object.setWorldTransform(wt);
     b.syncedStamp = Transform::globalChangeStamp;
     if (b.registered) {
-        ChainWatch& w = g_watch[b.index];
+        SyncWatch& w = g_sync[b.index];
         w.depth = 0;
-        for (const Transform* p = &t; p; p = p->parent()) {
-            if (w.depth == ChainWatch::kChain) {
+        for (Transform* p = &t; p; p = p->parent()) {
+            if (w.depth == kChain) {
                 w.depth = -1;
                 break;
             }
-            w.chain[w.depth++] = p;
+            w.chain[w.depth++] = p->WatchStamp();
         }
         w.syncedStamp = b.syncedStamp;
     }
@@ -1106,6 +1120,7 @@ void PhysicsWorld::OnReset() {
     }
     colliders_.clear();
     g_watch.clear();
+    g_sync.clear();
     bodies_.clear();
     controllers_.clear();
     bodyByObject_.clear();

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -72,6 +73,52 @@ TEST_F(Objects, KeptWorldPoseFollowsEveryChangeUpTheChain) {
             ExpectNear(c->transform().forward(), s.forward);
         }
     }
+}
+
+TEST_F(Objects, WatchedStampsFollowEveryChangeAndOutliveNoTransform) {
+    // A watcher compares the stamps it reads in the table with the one it kept: a place that lags
+    // its transform hides a move, and a place whose transform is gone must read as newer than any.
+    // Objects of their own (not in the scene), so that one can be freed at once.
+    auto oa = std::make_unique<Object>("A");
+    auto ob = std::make_unique<Object>("B");
+    Transform* a = &oa->transform();
+    Transform* b = &ob->transform();
+    a->SetLocalPosition({1, 0, 0});
+    const uint32_t pa = a->WatchStamp(), pb = b->WatchStamp();
+    ASSERT_NE(pa, 0u);
+    ASSERT_NE(pb, 0u);
+    EXPECT_NE(pa, pb);
+    EXPECT_EQ(a->WatchStamp(), pa) << "kept";
+    EXPECT_EQ(Transform::watchedStamps()[pa], a->changeStamp()) << "taken with the stamp it has";
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"local position", [&] { a->SetLocalPosition({2, 0, 0}); }},
+        {"local rotation", [&] { a->SetLocalRotation(Quat::Euler({0, 30, 0})); }},
+        {"local scale", [&] { a->SetLocalScale({2, 2, 2}); }},
+        {"local euler angles", [&] { a->SetLocalEulerAngles({0, 60, 0}); }},
+        {"a parent", [&] { a->SetParent(b); }},
+        {"the parent moves", [&] { b->SetPosition({0, 3, 0}); }},
+        {"world position", [&] { a->SetPosition({4, 0, 0}); }},
+        {"world rotation", [&] { a->SetRotation(Quat::Euler({0, 90, 0})); }},
+        {"no parent", [&] { a->SetParent(nullptr); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(Transform::watchedStamps()[pa], a->changeStamp());
+        EXPECT_EQ(Transform::watchedStamps()[pb], b->changeStamp());
+    }
+    oa.reset();
+    EXPECT_EQ(Transform::watchedStamps()[pa], ~0ull);
+    auto oc = std::make_unique<Object>("C");
+    Transform* c = &oc->transform();
+    const uint32_t pc = c->WatchStamp();
+    EXPECT_EQ(pc, pa) << "the freed place serves again";
+    EXPECT_EQ(Transform::watchedStamps()[pc], c->changeStamp()) << "starting from its new transform's stamp";
+    c->SetLocalPosition({1, 1, 1});
+    EXPECT_EQ(Transform::watchedStamps()[pc], c->changeStamp());
 }
 
 TEST_F(Objects, EulerAnglesAreReportedInZeroTo360) {
