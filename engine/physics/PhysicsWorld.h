@@ -31,11 +31,18 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-struct ColliderBody {
+struct alignas(64) ColliderBody {
     ColliderBody();
     ~ColliderBody();
     ColliderBody(const ColliderBody&) = delete;
     ColliderBody& operator=(const ColliderBody&) = delete;
+
+    // What the once-a-frame pass over every collider compares (has its shape or trigger flag
+    // changed), first and together: one cache line of each collider's copy rather than three.
+    ShapeKey key;
+    Vector3 scale{1.f};
+    bool built = false;         // `key` and `scale` describe the current shape
+    bool triggerGroup = false;  // broadphase group it was added with
 
     btCollisionObject object;
     btCollisionShape* shape = nullptr;  // points into `primitive` or at `owned`
@@ -46,19 +53,16 @@ struct ColliderBody {
     std::vector<btScalar> vertices;  // mesh vertices, scaled (x, y, z per vertex)
     std::vector<int> indices;
     std::vector<float> heights;  // terrain heights, world units
-    ShapeKey key;
-    Vector3 scale{1.f};
     Vector3 localCenter{0.f};         // shape origin from the object's position, before rotation
     Vector3 offset{0.f};              // shape origin minus object position, world space
     Quaternion rotation{1, 0, 0, 0};  // shape orientation in the world
-    bool built = false;               // `key` and `scale` describe the current shape
     bool convex = false;              // a convex shape (sweeps and closest points work on it)
     bool upright = false;             // ignores the object's rotation (controllers, terrain)
     bool rotateOffset = true;         // localCenter turns with the object
 
-    bool registered = false;    // in PhysicsWorld::colliders_
+    // What the sync of a moved collider and the look for its body read, on one line of their own.
+    alignas(64) bool registered = false;  // in PhysicsWorld::colliders_
     bool inBullet = false;      // in the Bullet world (has a usable shape)
-    bool triggerGroup = false;  // broadphase group it was added with
     size_t index = 0;           // position in PhysicsWorld::colliders_
     uint64_t syncedStamp = 0;   // Transform::globalChangeStamp when last copied
     uint64_t bodyTopology = 0;  // PhysicsWorld::bodyTopology_ when `rigidbody` was found
