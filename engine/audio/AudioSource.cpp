@@ -52,6 +52,7 @@ public:
     void Remove(AudioSource* s) {
         auto it = std::find(sources_.begin(), sources_.end(), s);
         if (it == sources_.end()) return;
+        if (s->sounding_) Unlist(s);
         if (iterating_) {
             *it = nullptr;
             dirty_ = true;
@@ -59,21 +60,43 @@ public:
             sources_.erase(it);
         }
     }
+    // A tracked source has begun to play (or plays again after a pause): it joins the sources the
+    // frame advances. Only a tracked one, so every listed source is one the tracking list holds.
+    void Sounds(AudioSource* s) {
+        if (s->sounding_) return;
+        if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) return;
+        s->sounding_ = true;
+        sounding_.push_back(s);
+    }
     void OnAfterLateUpdate() override {
+        // Most tracked sources are silent: only the ones that began to play are looked at, and each
+        // advances by itself alone, so the order they are listed in does not matter. One found
+        // silent leaves the list; Play or UnPause puts it back.
         iterating_ = true;
-        size_t n = sources_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (AudioSource* s = sources_[i]; s && s->alive() && s->playing_)
-                s->Advance(Time::deltaTime, Time::unscaledDeltaTime);
+        const size_t n = sounding_.size();
+        for (size_t i = 0; i < n; ++i) {
+            AudioSource* s = sounding_[i];
+            if (!s) continue;
+            if (s->alive() && s->playing_) s->Advance(Time::deltaTime, Time::unscaledDeltaTime);
+            if (!s->alive() || !s->playing_) {
+                s->sounding_ = false;
+                sounding_[i] = nullptr;
+                dirty_ = true;
+            }
+        }
         iterating_ = false;
         if (dirty_) {
             std::erase(sources_, nullptr);
+            std::erase(sounding_, nullptr);
             dirty_ = false;
         }
     }
     const std::vector<AudioSource*>& Sources() const { return sources_; }
     std::vector<AudioListener*> listeners;
     void OnReset() override {
+        for (AudioSource* s : sounding_)
+            if (s) s->sounding_ = false;
+        sounding_.clear();
         sources_.clear();
         listeners.clear();
         iterating_ = dirty_ = false;
@@ -86,7 +109,19 @@ public:
 private:
     // Registered at start-up, so a reset always restores the listener and drops the log.
     AudioSystem() { Runtime::Get().AddSystem(this); }
+    void Unlist(AudioSource* s) {
+        s->sounding_ = false;
+        auto it = std::find(sounding_.begin(), sounding_.end(), s);
+        if (it == sounding_.end()) return;
+        if (iterating_) {
+            *it = nullptr;
+            dirty_ = true;
+        } else {
+            sounding_.erase(it);
+        }
+    }
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sounding_;  // the tracked sources that may be playing
     bool iterating_ = false, dirty_ = false;
 };
 [[maybe_unused]] static AudioSystem& g_audioSystem = AudioSystem::Get();
@@ -144,6 +179,7 @@ void AudioSource::Begin(float delay) {
     paused_ = false;
     ++starts_;
     AudioSystem::Get().Add(this);
+    AudioSystem::Get().Sounds(this);
     AudioPlay p;
     p.kind = delay_ > 0.f ? AudioPlay::Kind::Delayed : AudioPlay::Kind::Play;
     p.clip = clip->name;
@@ -174,6 +210,7 @@ void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
     playing_ = true;
+    AudioSystem::Get().Sounds(this);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {

@@ -71,6 +71,7 @@ private:
     bool paused_ = false;
     float delay_ = 0.f;
     bool warnedDisabled_ = false;
+    bool sounding_ = false;  // in the audio step's list of sources that may be playing
     uint32_t starts_ = 0;
 };
 

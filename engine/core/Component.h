@@ -82,13 +82,16 @@ public:
 private:
     friend class Object;
     friend class Runtime;
-    Object* object_ = nullptr;
+    // The flags first: they fill the room the base leaves after its liveness flag, so the frame
+    // loop's test of a component reads the bytes beside its table pointer.
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable has run and OnDisable has not
     bool started_ = false;
     bool destroyed_ = false;
     bool hasUpdate_ = true;
+    Object* object_ = nullptr;
+    uint32_t startOrder_ = 0;  // when it was added, for the order of Start
 };
 
 // Marks a class as a component type with a registered name (see engine/content/Register.h).

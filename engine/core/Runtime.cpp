@@ -116,7 +116,7 @@ void Runtime::OnComponentAdded(Component* c) {
     [&] {
         components_.push_back(c);
         ListPhases(c);
-        pendingStart_.push_back(c);
+        c->startOrder_ = nextStartOrder_++;
         if (constructionDepth_ > 0) {
             pendingAwake_.push_back(c);
             return;
@@ -127,7 +127,7 @@ void Runtime::OnComponentAdded(Component* c) {
             Guard(c, "Awake", [&] { c->Awake(); });
             if (c->alive() && c->enabled_ && o->activeInHierarchy() && !c->enabledState_) {
                 c->enabledState_ = true;
-                if (!c->started_) componentsDirty_ = true;  // a Start to run
+                if (!c->started_) StartCandidateAdd(c);  // a Start to run
                 Guard(c, "OnEnable", [&] { c->OnEnable(); });
             }
         }
@@ -152,7 +152,7 @@ void Runtime::EndConstruction() {
         Guard(c, "Awake", [&] { c->Awake(); });
         if (c->alive() && c->enabled_ && c->object_->activeInHierarchy() && !c->enabledState_) {
             c->enabledState_ = true;
-            if (!c->started_) componentsDirty_ = true;  // a Start to run
+            if (!c->started_) StartCandidateAdd(c);  // a Start to run
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
     }
@@ -195,7 +195,7 @@ void Runtime::UpdateActivation(Object* root) {
                     }
                     if (c->alive() && c->enabled_ && o->activeInHierarchy_ && !c->enabledState_) {
                         c->enabledState_ = true;
-                        if (!c->started_) componentsDirty_ = true;  // a Start to run
+                        if (!c->started_) StartCandidateAdd(c);  // a Start to run
                         Guard(c, "OnEnable", [&] { c->OnEnable(); });
                     }
                 } else if (was) {
@@ -227,7 +227,7 @@ void Runtime::SetComponentEnabled(Component* c, bool on) {
     if (on) {
         if (o->activeInHierarchy() && c->awoken_ && !c->enabledState_) {
             c->enabledState_ = true;
-            if (!c->started_) componentsDirty_ = true;  // a Start to run
+            if (!c->started_) StartCandidateAdd(c);  // a Start to run
             Guard(c, "OnEnable", [&] { c->OnEnable(); });
         }
     } else {
@@ -308,8 +308,6 @@ void Runtime::FreeObject(Object* o) {
                 g_componentHoles = true;
             }
             UnlistPhases(c.get());
-            // A component leaves the list of those waiting to start when it starts.
-            if (!c->started_) std::erase(pendingStart_, c.get());
             std::erase(pendingAwake_, c.get());
         }
         x->transform_.children_.clear();
@@ -344,7 +342,6 @@ void Runtime::FinishDestroy() {
                 g_componentHoles = true;
             }
             UnlistPhases(c);
-            if (!c->started_) std::erase(pendingStart_, c);
             std::erase(pendingAwake_, c);
             std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -593,21 +590,46 @@ void Runtime::AddSystem(System* s) {
 
 void Runtime::RemoveSystem(System* s) { std::erase(systems_, s); }
 
+namespace {
+// For the heap of start candidates: the lowest order comes out first.
+constexpr auto kLaterStart = [](const auto& a, const auto& b) { return a.order > b.order; };
+}  // namespace
+
+void Runtime::StartCandidateAdd(Component* c) {
+    componentsDirty_ = true;
+    if (!c->alive()) return;  // never starts
+    startCandidates_.push_back({c->startOrder_, Ref<Component>(c)});
+    std::push_heap(startCandidates_.begin(), startCandidates_.end(), kLaterStart);
+}
+
 void Runtime::RunStarts() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
-    // Start once, before the first Update, for every component that is enabled on an active object.
-    for (size_t i = 0; i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (!c || !c->alive() || !c->awoken_ || !c->enabledState_) continue;
+    // Start once, before the first Update, for every component that is enabled on an active
+    // object, in the order the components were added. The pass goes by order: one made ready
+    // during it whose order the pass has gone by waits for the next pass (its OnEnable set the
+    // flag again), one further on starts in this pass, as do ones added meanwhile.
+    auto& heap = startCandidates_;
+    std::vector<StartCandidate> behind;
+    uint32_t reached = 0;  // orders below this have been gone by
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), kLaterStart);
+        const StartCandidate next = heap.back();
+        heap.pop_back();
+        Component* c = next.component.Get();
+        if (!c || c->started_ || !c->awoken_ || !c->enabledState_) continue;
+        if (next.order < reached) {
+            behind.push_back(next);
+            continue;
+        }
+        reached = next.order + 1;
         c->started_ = true;
-        pendingStart_[i] = nullptr;
         Guard(c, "Start", [&] { c->Start(); });
     }
-    std::erase(pendingStart_, nullptr);
-    // Components still waiting (inactive or disabled) are looked at again when one that has not
-    // started runs OnEnable (the only way one becomes ready), which sets the flag: during this pass
-    // too, for one this pass has gone by.
+    for (const StartCandidate& b : behind) {
+        heap.push_back(b);
+        std::push_heap(heap.begin(), heap.end(), kLaterStart);
+    }
 }
 
 void Runtime::Step(float dt) {
@@ -733,7 +755,7 @@ void Runtime::Reset() {
     components_.clear();
     for (auto& list : g_phase) list.clear();
     g_phaseHoles = g_componentHoles = false;
-    pendingStart_.clear();
+    startCandidates_.clear();
     pendingAwake_.clear();
     constructionDepth_ = 0;
     fixedAccumulator_ = 0.0;

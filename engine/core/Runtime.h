@@ -29,14 +29,16 @@ public:
     virtual void OnReset() {}
 };
 
-struct RoutineEntry {
-    uint64_t id = 0;
+// The frame's routine passes test every entry's end, owner and wait before they know whether it is
+// due: those lead, and an entry starts a cache line, so the test reads one line of it.
+struct alignas(64) RoutineEntry {
+    bool finished = false;
     Ref<Component> owner;
+    WaitState wait;
+    uint64_t id = 0;
     Component* ownerRaw = nullptr;
     Routine::Handle root;
     Routine::Handle current;
-    WaitState wait;
-    bool finished = false;
 };
 
 class Runtime {
@@ -137,7 +139,17 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;  // creation order; null where destroyed
-    std::vector<Component*> pendingStart_;
+    // The components that may have a Start to run, keyed by the order they were added: put here
+    // each time one that has not started runs OnEnable (the only way one becomes ready), so the
+    // pass never looks at the many that wait on inactive objects. Kept as a heap (lowest key
+    // first); an entry whose component died, started or was disabled again is simply dropped.
+    struct StartCandidate {
+        uint32_t order;
+        Ref<Component> component;
+    };
+    std::vector<StartCandidate> startCandidates_;
+    uint32_t nextStartOrder_ = 0;
+    void StartCandidateAdd(Component* c);
     std::vector<Component*> pendingAwake_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     struct InvokeEntry {

@@ -48,14 +48,24 @@ struct SequenceData {
     bool laidOut = false;
 };
 
-struct Core {
+// Each frame's update tests every top-level tween's flags, links and parent before it knows
+// whether the tween moves at all: those come first, so the test reads one cache line of the core.
+struct alignas(64) Core {
+    bool inUse = false;
+    bool dead = false;
+    bool hasOwner = false;
+    bool hasLink = false;
+    bool playing = true;
+    bool complete = false;
+    bool unscaled = false;
+    Kind kind = Kind::Value;
+    Ref<Object> owner;
+    Ref<Object> link;
+    Core* parent = nullptr;
     uint32_t index = 0;
     uint32_t generation = 1;
     uint64_t serial = 0;  // creation order, so a sweep can skip tweens its own callbacks made
     uint32_t epoch = 0;   // bumped by Restart and Complete, so a running advance can see it was overtaken
-    bool inUse = false;
-    bool dead = false;
-    Kind kind = Kind::Value;
     std::unique_ptr<Plugin> plugin;
     std::unique_ptr<SequenceData> seq;
 
@@ -64,7 +74,6 @@ struct Core {
     float duration = 0.f;  // the speed until the start, for speed-based tweens
     int loops = 1;
     LoopType loopType = LoopType::Restart;
-    bool unscaled = false;
     bool autoKill = true;
     bool relative = false;
     bool speedBased = false;
@@ -73,17 +82,10 @@ struct Core {
     float easePeriod = 0.f;
     std::unique_ptr<AnimationCurve> curve;
     const void* target = nullptr;
-    Ref<Object> owner;
-    Ref<Object> link;
-    bool hasOwner = false;
-    bool hasLink = false;
     std::string id;
-    Core* parent = nullptr;
 
     // State.
-    bool playing = true;
     bool started = false;
-    bool complete = false;
     bool fromApplied = false;
     double clock = 0.0;    // own time since creation, delay included (top level)
     double elapsed = 0.0;  // time since the delay ended, loops included

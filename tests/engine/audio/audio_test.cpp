@@ -102,6 +102,49 @@ TEST_F(AudioTest, PausedSourcesStandStill) {
     }
 }
 
+// The audio step looks only at sources that began to play and lets go of those that fall silent:
+// however a source went quiet and however long it stayed so, playing again makes its time run.
+TEST_F(AudioTest, SourcesThatFellSilentRunAgainWhenPlayedAgain) {
+    struct Case {
+        const char* name;
+        void (*silence)(AudioSource*);
+        void (*again)(AudioSource*);
+    } cases[] = {
+        {"ended", [](AudioSource*) { Runtime::Get().RunFor(1.2); }, [](AudioSource* s) { s->Play(); }},
+        {"stopped", [](AudioSource* s) { s->Stop(); }, [](AudioSource* s) { s->Play(); }},
+        {"paused", [](AudioSource* s) { s->Pause(); }, [](AudioSource* s) { s->UnPause(); }},
+        {"disabled", [](AudioSource* s) { s->SetEnabled(false); }, [](AudioSource* s) { s->SetEnabled(true); }},
+        {"deactivated", [](AudioSource* s) { s->gameObject()->SetActive(false); },
+         [](AudioSource* s) { s->gameObject()->SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* s = Source("Bell");
+        s->Play();
+        RunFor(0.1);
+        c.silence(s);
+        RunFor(0.5);  // frames pass while it is silent
+        EXPECT_FALSE(s->isPlaying());
+        c.again(s);
+        ASSERT_TRUE(s->isPlaying());
+        const float from = s->time;
+        RunFor(0.3);
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_NEAR(s->time, from + 0.3f, 0.02f);
+        Destroy(s->gameObject());
+    }
+
+    // A source destroyed while it plays leaves the step cleanly; one that plays beside it runs on.
+    AudioSource* gone = Source("Village1", "Gone");
+    AudioSource* stays = Source("Village1", "Stays");
+    gone->Play();
+    stays->Play();
+    Step();
+    Destroy(gone->gameObject());
+    RunFor(0.5);
+    EXPECT_NEAR(stays->time, 0.5f + 1.f / 60.f, 0.02f);
+}
+
 TEST_F(AudioTest, PlaysAreRecorded) {
     AudioSource* s = Source("Bell", "Door");
     s->volume = 0.8f;

@@ -184,6 +184,42 @@ TEST_F(Lifecycle, StartFollowsTheOrderComponentsWereAdded) {
     EXPECT_EQ(log(), (std::vector<std::string>{"l.Start"}));
 }
 
+// Only components that ran OnEnable since they were added are looked at for a Start, so what
+// became of one between its OnEnable and the pass must be seen when the pass reaches it.
+TEST_F(Lifecycle, StartSkipsOnesDestroyedOrDisabledAfterTheyWereEnabled) {
+    struct Hook : Probe {
+        std::function<void()> onStart;
+        void Start() override {
+            Probe::Start();
+            onStart();
+        }
+    };
+    rt().BeginConstruction();
+    auto* a = Object::Create("A")->AddComponent<Hook>();
+    a->id = "a";
+    rt().EndConstruction();
+    Probe* b = AddProbe(Object::Create("B"), "b");
+    Probe* c = AddProbe(Object::Create("C"), "c");
+    Probe* d = AddProbe(Object::Create("D"), "d");
+    // Enabled, then switched off and on again before any pass: starts once.
+    d->gameObject()->SetActive(false);
+    d->gameObject()->SetActive(true);
+    // During the pass, before their turn: b dies (freed only at the frame's end), c is disabled.
+    a->onStart = [&] {
+        Destroy(b->gameObject());
+        c->SetEnabled(false);
+    };
+    log().clear();
+    Step();
+    EXPECT_EQ(log(), (std::vector<std::string>{"a.Start", "c.OnDisable", "d.Start", "b.OnDisable", "b.OnDestroy"}));
+    log().clear();
+    c->SetEnabled(true);
+    Step();
+    Step();
+    EXPECT_EQ(log(), (std::vector<std::string>{"c.OnEnable", "c.Start"}));
+    EXPECT_EQ(c->updates, 2);
+}
+
 TEST_F(Lifecycle, ObjectCreatedInactiveWakesOnFirstActivation) {
     rt().BeginConstruction();
     Object* o = Object::Create("O");
