@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Texture2D.h"
+#include "game/combat/FirstComponentKeeper.h"
 #include "game/Inventory/LootManager.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class Slider;
 }  // namespace engine
 
 class DungeonSpawner;
+class EnemySkillController;
 class ItemInfo;
 class MapMarker2;
 class OyuncuGorevKontrol;
@@ -124,6 +126,8 @@ private:
     void Remove();
 
     engine::Ref<MapMarker2> marker_;
+    // Asked each frame while a hit pose plays: whether a skill cast cuts it short.
+    FirstComponentKeeper<EnemySkillController> skills_;
     bool yeniDogusOlcegiBekliyor_ = false;
     bool olumKontroluBekliyor_ = false;  // the dungeon-state check waits for the scene to be entered
     bool olumKaresiDonduruldu_ = false;  // the death pose is held (its clip frozen)
