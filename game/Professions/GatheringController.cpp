@@ -1,5 +1,7 @@
 #include "game/Professions/GatheringController.h"
 
+#include <algorithm>
+
 #include "engine/content/Register.h"
 #include "engine/core/ComponentCast.h"
 #include "engine/physics/Collider.h"
@@ -25,8 +27,16 @@ void GatheringController::Update() {
     ResourceNode* nearest = nullptr;
     float nearestDistance = 0.f;
     // Only resource nodes count: the others (the enemies crowding round the player) are not tested.
-    const auto isNode = [](const engine::Collider& c) {
-        return engine::FindComponent<ResourceNode>(*c.gameObject()) != nullptr;
+    // The nodes are few and the colliders in range many, so the objects carrying a live node now are
+    // listed first, and only a collider on one of them has its object's components looked through.
+    nodeOwners_.clear();
+    for (const ResourceNode* n : ResourceNode::Existing())
+        if (n->alive() && n->gameObject()) nodeOwners_.push_back(n->gameObject());
+    std::sort(nodeOwners_.begin(), nodeOwners_.end());
+    const auto isNode = [this](const engine::Collider& c) {
+        const engine::Object* o = c.gameObject();
+        return std::binary_search(nodeOwners_.begin(), nodeOwners_.end(), o) &&
+               engine::FindComponent<ResourceNode>(*o) != nullptr;
     };
     for (engine::Collider* c : engine::Physics::OverlapSphereWhere(here, interactionRange, isNode)) {
         ResourceNode* candidate = engine::FindComponent<ResourceNode>(*c->gameObject());

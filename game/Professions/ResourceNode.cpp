@@ -23,6 +23,18 @@
 #include "game/shell/WarningUI.h"
 
 namespace {
+// Never destroyed: nodes held by the runtime's statics are freed after this would be.
+std::vector<const ResourceNode*>& ExistingNodes() {
+    static auto* nodes = new std::vector<const ResourceNode*>();
+    return *nodes;
+}
+}  // namespace
+
+ResourceNode::ResourceNode() { ExistingNodes().push_back(this); }
+ResourceNode::~ResourceNode() { std::erase(ExistingNodes(), this); }
+const std::vector<const ResourceNode*>& ResourceNode::Existing() { return ExistingNodes(); }
+
+namespace {
 
 constexpr const char* kDisplayNames[] = {"Iron Ore",     "Gold Ore",       "Silver Ore",    "Copper Ore",
                                          "Mithril Ore",  "Adamantite Ore", "Health Herb",   "Mana Herb",

@@ -9,6 +9,7 @@
 // no yield. Respawn timers survive deactivation only through the enable handler, which resumes them
 // from `depletionTimestamp` (deactivating an object ends its routines).
 #include <string>
+#include <vector>
 
 #include "engine/content/Register.h"
 #include "engine/core/Component.h"
@@ -27,6 +28,13 @@ class ProfessionManager;
 class ResourceNode : public engine::Component {
     ENGINE_COMPONENT(ResourceNode)
 public:
+    ResourceNode();
+    ~ResourceNode() override;
+    // Every node in existence, from its making to its freeing (so a destroyed one stays listed until
+    // the end of its frame): the objects carrying a node can be told from this short list without
+    // looking through the components of every object near the player.
+    static const std::vector<const ResourceNode*>& Existing();
+
     ResourceType resourceType = ResourceType::IronOre;
     ProfessionType requiredProfession = ProfessionType::Mining;
     int requiredLevel = 1;

@@ -24,22 +24,38 @@ bool GradientHasColorKeys(const engine::Gradient& g);
 class EnemyHealthBarUI : public engine::Component {
     ENGINE_COMPONENT(EnemyHealthBarUI)
 public:
-    engine::Ref<engine::Slider> healthSlider;
-    engine::Ref<engine::Text> healthText;
-    engine::Ref<engine::Text> enemyNameText;
-    engine::Ref<engine::Image> fillImage;
-    std::string companionFillSprite;
-    std::string enemyFillSprite;
+    // What a shown bar reads every frame comes first, together, so that frame touches as few cache
+    // lines of it as it can; the texts, sprites and gradient behind are read where they are needed.
     float yOffset = 50.f;
     float fadeStartDistance = 30.f;
     float maxDistance = 50.f;
     bool debugMode = false;
     bool useViewportMethod = true;
-    engine::Gradient healthColorGradient;
 
+private:
+    bool isActive = false;
+    // What the texts show now, so an unchanged bar writes no text.
+    int shownCurrent_ = -1, shownMax_ = -1;
+    engine::Ref<engine::RectTransform> rectTransform;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::Canvas> parentCanvas;
+    // The canvas's own rectangle, looked up once per canvas (a bar's canvas keeps it).
+    engine::Ref<engine::RectTransform> canvasRect_;
+    engine::Ref<engine::Canvas> canvasRectOwner_;
+    std::string shownNameKey_;
+
+public:
     engine::Ref<engine::Object> targetEnemy;
     engine::Ref<HasarVer> targetHasarVer;
     engine::Ref<Yoldas> targetYoldas;
+    engine::Ref<engine::Slider> healthSlider;
+    engine::Ref<engine::Text> healthText;
+    engine::Ref<engine::Text> enemyNameText;
+    engine::Ref<engine::Image> fillImage;
+    std::string enemyFillSprite;
+    engine::Gradient healthColorGradient;
+    std::string companionFillSprite;
 
     void Initialize(engine::Object* targetTransform, HasarVer* hasarVer, Yoldas* yoldas);
     void Release();
@@ -55,18 +71,6 @@ public:
     void LateUpdate() override;
 
 private:
-    engine::Ref<engine::RectTransform> rectTransform;
-    engine::Ref<engine::CanvasGroup> canvasGroup;
-    engine::Ref<engine::Camera> mainCamera;
-    engine::Ref<engine::Canvas> parentCanvas;
-    bool isActive = false;
-    // What the texts show now, so an unchanged bar writes no text.
-    int shownCurrent_ = -1, shownMax_ = -1;
-    std::string shownNameKey_;
-
-    // The canvas's own rectangle, looked up once per canvas (a bar's canvas keeps it).
-    engine::Ref<engine::RectTransform> canvasRect_;
-    engine::Ref<engine::Canvas> canvasRectOwner_;
     engine::RectTransform* CanvasRect(engine::Canvas& canvas);
 
     void CacheParts();

@@ -229,7 +229,7 @@ void HasarVer::Update() {
 
     if (hitAnimasyonuOynasinMi) {
         hitAnimasyonuSayaci += dt;
-        EnemySkillController* skills = engine::FindComponent<EnemySkillController>(*gameObject());
+        EnemySkillController* skills = skills_.Get(*gameObject());
         if ((skills && skills->isCastingSkill) || hitAnimasyonuSayaci > hitAnimasyonSuresi) {
             hitAnimasyonuOynasinMi = false;
             hitAnimasyonuSayaci = 0.f;

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Texture2D.h"
+#include "game/combat/FirstComponentKeeper.h"
 #include "game/Inventory/LootManager.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class Slider;
 }  // namespace engine
 
 class DungeonSpawner;
+class EnemySkillController;
 class ItemInfo;
 class MapMarker2;
 class OyuncuGorevKontrol;
@@ -40,29 +42,42 @@ public:
     // Every enabled enemy.
     static inline std::vector<engine::Ref<HasarVer>> AllEnemies;
 
-    int dusmanIndexi = -1;  // index in the achievements' defeat tables; -1: none
-    bool skirmishModdaMi = false;
-    int TecrubeDegeri = 50;
-    int Skor = 50;  // gold value of the loot bag
-    engine::Ref<engine::Animation> anim;
-    std::string olmeAnimasyonu;
-    std::string hitAnimasyonu;
+    // What every living enemy's frame reads (its own update, its health bar, its attack, skills and
+    // wandering) comes first, beside the component's own header, so that frame touches one or two
+    // cache lines of it rather than one for each field spread further in.
     float Can = 100.f;
     float azamiCan = 100.f;
-    float sayac = 0.f;
     float hitAnimasyonuSayaci = 0.f;
     float hitAnimasyonSuresi = 0.5f;
+    bool olduMu = false;
+    bool hitAnimasyonuOynasinMi = false;
+    bool useNewHealthBarSystem = true;
+    bool skirmishModdaMi = false;
+    int dizidekiSirasi = 0;
+    engine::Ref<OyuncuUI> oyuncuUI;
+    engine::Ref<Saldir> saldir;
+    engine::Ref<Spawner> spawner;
+    engine::Ref<engine::Animation> anim;
+
+private:
+    bool yeniDogusOlcegiBekliyor_ = false;
+    bool olumKontroluBekliyor_ = false;  // the dungeon-state check waits for the scene to be entered
+
+public:
+    int dusmanIndexi = -1;  // index in the achievements' defeat tables; -1: none
+    int TecrubeDegeri = 50;
+    int Skor = 50;  // gold value of the loot bag
+    std::string olmeAnimasyonu;
+    std::string hitAnimasyonu;
+    float sayac = 0.f;
     float yokOlmaSayaci = 0.f;
     float olmeAnimasyonuSuresi = 1.f;
-    bool olduMu = false;
     bool yokOlduMu = false;
-    bool hitAnimasyonuOynasinMi = false;
     bool skorArtirildiMi = false;
     // Set by some attackers; they change nothing here.
     bool caniAzalabilirMi = true;
     bool caniAzaldiMi = false;
     bool caniAzaldiMiSes = false;
-    int dizidekiSirasi = 0;
     engine::Ref<engine::Object> DusmanCanBari;
     engine::Ref<engine::Object> DusmanCanvas;
     engine::Ref<DungeonSpawner> dungeonSpawner;
@@ -70,14 +85,10 @@ public:
     int kesilenDusmanSayisi = 0;
     bool yereInmeAnimasyonuBasladi = false;
     engine::Ref<OyuncuMekanikleriUI> oyuncuMekanikleriUI;
-    engine::Ref<OyuncuUI> oyuncuUI;
-    engine::Ref<Saldir> saldir;
-    engine::Ref<Spawner> spawner;
     engine::Ref<engine::Slider> slider;
     engine::Ref<OyuncuGorevKontrol> oyuncuGorevKontrol;
     std::vector<std::shared_ptr<const ItemInfo>> droppedItems;
     std::vector<LootManager::DroppableItem> questDroppableItems;
-    bool useNewHealthBarSystem = true;
     bool registeredToHealthBarManager = false;
     std::string uniqueId;
     std::string _sceneUniqueId;
@@ -124,7 +135,7 @@ private:
     void Remove();
 
     engine::Ref<MapMarker2> marker_;
-    bool yeniDogusOlcegiBekliyor_ = false;
-    bool olumKontroluBekliyor_ = false;  // the dungeon-state check waits for the scene to be entered
+    // Asked each frame while a hit pose plays: whether a skill cast cuts it short.
+    FirstComponentKeeper<EnemySkillController> skills_;
     bool olumKaresiDonduruldu_ = false;  // the death pose is held (its clip frozen)
 };

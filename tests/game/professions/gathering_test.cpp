@@ -252,6 +252,45 @@ TEST_F(Gathering, TheInteractionKeyGathersTheNearestNodeInRange) {
     EXPECT_EQ(controller->currentResourceNode(), nullptr);
 }
 
+TEST_F(Gathering, TheNearestNodeFollowsNodesAddedToAndDestroyedOnObjectsInRange) {
+    GatheringController* controller = hero->GetComponent<GatheringController>();
+    if (!controller) controller = hero->AddComponent<GatheringController>();
+    Enter();
+    // Objects with a collider, nearer to the hero than the herb, that carry no node at first.
+    const auto bare = [](float x) {
+        engine::Object* o = engine::Object::Create("Bare");
+        o->transform().SetPosition({x, 0.f, 0.f});
+        auto* sphere = o->AddComponent<engine::SphereCollider>();
+        sphere->isTrigger = true;
+        sphere->radius = 2.f;
+        return o;
+    };
+    const auto addHerb = [&](engine::Object* o) {
+        auto* h = o->AddComponent<HerbNode>();
+        h->herbType = herb;
+        h->resourceType = ResourceType::HealthHerb;
+        h->requiredProfession = ProfessionType::Herbalism;
+        return h;
+    };
+    engine::Object* first = bare(0.6f);
+    Step();
+    EXPECT_EQ(controller->currentResourceNode(), node);
+
+    HerbNode* nearer = addHerb(first);
+    Step();
+    EXPECT_EQ(controller->currentResourceNode(), nearer);
+
+    // Dead at once though freed only at the end of the frame: it no longer counts in this one.
+    engine::Destroy(nearer);
+    Step();
+    EXPECT_EQ(controller->currentResourceNode(), node);
+
+    // A new one, perhaps where the freed one lay in memory.
+    HerbNode* again = addHerb(bare(0.55f));
+    Step();
+    EXPECT_EQ(controller->currentResourceNode(), again);
+}
+
 TEST(WeightedChoice, FallsBackToTheFirstEntryWithAnItem) {
     auto a = Def("A"), b = Def("B");
     const std::vector<std::pair<ItemInfoPtr, float>> two = {{a, 0.2f}, {b, 0.3f}};
