@@ -51,8 +51,6 @@ inline size_t SlotOf(uint64_t head, size_t size, size_t mask) {
 }
 }  // namespace
 
-Animation::NameKey Animation::KeyOf(const std::string& name) { return {NameHead(name), name.size()}; }
-
 void Animation::EnsureStates() {
     if (builtFrom_ == clips.size()) return;
     // Clips added to the authored list since the last look become states too.
@@ -64,58 +62,58 @@ void Animation::EnsureStates() {
         s.name = c.name;
         s.clip_ = c;
         SortEvents(s.clip_.events);
+        s.length_ = s.clip_.length;
+        s.hasEvents_ = !s.clip_.events.empty();
         s.wrapMode = c.wrapMode;
     }
-    keys_.clear();
     ptrs_.clear();
-    for (AnimationState& s : states_) {
-        keys_.push_back(KeyOf(s.name));
-        ptrs_.push_back(&s);
-    }
+    for (AnimationState& s : states_) ptrs_.push_back(&s);
     size_t n = 16;
-    while (n < 2 * keys_.size()) n *= 2;
-    slots_.assign(n, 0);
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        size_t at = SlotOf(keys_[i].head, keys_[i].size, n - 1);
-        while (slots_[at] != 0) at = (at + 1) & (n - 1);
-        slots_[at] = static_cast<uint32_t>(i + 1);
+    while (n < 2 * ptrs_.size()) n *= 2;
+    index_.assign(n, Entry{});
+    for (AnimationState* s : ptrs_) {
+        const size_t size = s->name.size();
+        const uint64_t head = NameHead(s->name);
+        size_t at = SlotOf(head, size, n - 1);
+        while (index_[at].state) at = (at + 1) & (n - 1);
+        index_[at] = {head, size > sizeof head ? NameTail(s->name) : 0, static_cast<uint32_t>(size), s};
     }
     builtFrom_ = clips.size();
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
-    // Asked many times a frame, nearly always for a name of at most two keys' heads: that case is
-    // answered here with no call on the way (and so nothing to save around one). Past the first
-    // eight bytes such a name is told by its last eight, which then cover all of it. The rest goes
-    // to the whole search, which answers alike.
+    // Asked many times a frame, nearly always for a name of at most sixteen bytes, which its
+    // entry's head and tail cover whole: that case is answered here with no call on the way (and
+    // so nothing to save around one). The rest goes to the whole search, which answers alike.
     const size_t size = name.size();
     constexpr size_t kHead = sizeof(uint64_t);
-    if (builtFrom_ != clips.size() || size > 2 * kHead || slots_.empty()) return FindState(name);
-    const NameKey k{NameHead(name), size};
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
-        const uint32_t v = slots_[at];
-        if (v == 0) return nullptr;
-        const size_t i = v - 1;
-        if (keys_[i] == k && (size <= kHead || NameTail(ptrs_[i]->name) == NameTail(name))) return ptrs_[i];
+    if (builtFrom_ != clips.size() || size > 2 * kHead || index_.empty()) return FindState(name);
+    const uint64_t head = NameHead(name);
+    const uint64_t tail = size > kHead ? NameTail(name) : 0;
+    const size_t mask = index_.size() - 1;
+    for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
+        const Entry& e = index_[at];
+        if (!e.state) return nullptr;
+        if (e.head == head && e.size == size && e.tail == tail) return e.state;
     }
 }
 
 AnimationState* Animation::FindState(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
-    // The index leads straight to the states with this key (names are unique, so at most one
-    // matches whatever the order tried), and only a name longer than a key is compared past it.
-    if (slots_.empty()) return nullptr;
-    const NameKey k{NameHead(name), name.size()};
-    constexpr size_t kHead = sizeof k.head;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
-        const uint32_t v = slots_[at];
-        if (v == 0) return nullptr;
-        const size_t i = v - 1;
-        if (keys_[i] == k &&
-            (k.size <= kHead || std::memcmp(ptrs_[i]->name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
-            return ptrs_[i];
+    // The index leads straight to the states with this length and head (names are unique, so at
+    // most one matches whatever the order tried), and only a name longer than a head is compared
+    // past it.
+    if (index_.empty()) return nullptr;
+    const uint64_t head = NameHead(name);
+    const size_t size = name.size();
+    constexpr size_t kHead = sizeof head;
+    const size_t mask = index_.size() - 1;
+    for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
+        const Entry& e = index_[at];
+        if (!e.state) return nullptr;
+        if (e.head == head && e.size == size &&
+            (size <= kHead || std::memcmp(e.state->name.data() + kHead, name.data() + kHead, size - kHead) == 0))
+            return e.state;
     }
 }
 
@@ -179,8 +177,8 @@ bool Animation::Play(const std::string& name) {
         }
         return false;
     }
-    for (auto& o : states_)
-        if (&o != s) Halt(o);
+    for (AnimationState* o : ptrs_)
+        if (o != s) Halt(*o);
     if (!s->enabled) Start(*s);
     s->weight = 1.f;
     s->fadeRate = 0.f;
@@ -204,10 +202,10 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
     }
     s->fadingOut = false;
     s->fadeRate = s->weight < 1.f ? 1.f / fadeLength : 0.f;
-    for (auto& o : states_) {
-        if (&o == s || !o.enabled) continue;
-        o.fadingOut = true;
-        o.fadeRate = -1.f / fadeLength;
+    for (AnimationState* o : ptrs_) {
+        if (o == s || !o->enabled) continue;
+        o->fadingOut = true;
+        o->fadeRate = -1.f / fadeLength;
     }
 }
 
@@ -261,7 +259,7 @@ void Animation::Advance(float dt) {
         }
         float d = dt * s.speed;
         if (d == 0.f || !std::isfinite(d)) continue;  // frozen (a stopped death pose)
-        const float len = s.clip_.length;
+        const float len = s.length_;
         const WrapMode mode = ModeOf(s);
         const bool loops = mode == WrapMode::Loop || mode == WrapMode::PingPong;
         double from = s.time / len;
@@ -279,7 +277,7 @@ void Animation::Advance(float dt) {
             }
         }
         double to = s.time / len;
-        if (!s.clip_.events.empty()) {
+        if (s.hasEvents_) {
             due_.clear();
             anim_detail::CollectEvents(s.clip_.events, from, to, loops, fresh, due_);
             uint32_t gen = generation_;
