@@ -57,6 +57,9 @@ public:
     void SetAnchorMin(Vector2 v);
     void SetAnchorMax(Vector2 v);
     void SetAnchors(Vector2 min, Vector2 max);
+    // How many times any element's anchors have been set, from 1 up: a reader that saw some
+    // elements' anchors at one count knows them unchanged while the count stays.
+    static uint64_t anchorWrites();
     void SetPivot(Vector2 v);
     void SetSizeDelta(Vector2 v);
 
