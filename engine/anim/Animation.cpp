@@ -1,6 +1,7 @@
 #include "engine/anim/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -58,7 +59,14 @@ void Animation::EnsureStates() {
         const AnimationClip& c = clips[i];
         auto it =
             std::find_if(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.name == c.name; });
-        AnimationState& s = it != states_.end() ? *it : states_.emplace_back();
+        if (it == states_.end()) {
+            // New, so at rest and known only here.
+            const auto at = static_cast<uint32_t>(states_.size());
+            states_.emplace_back().index_ = at;
+            quiet_ |= BitOf(at);
+            it = states_.end() - 1;
+        }
+        AnimationState& s = *it;
         s.name = c.name;
         s.clip_ = c;
         SortEvents(s.clip_.events);
@@ -70,55 +78,66 @@ void Animation::EnsureStates() {
     for (AnimationState& s : states_) ptrs_.push_back(&s);
     size_t n = 16;
     while (n < 2 * ptrs_.size()) n *= 2;
-    index_.assign(n, Entry{});
+    index_ = std::make_unique<Entry[]>(n);
+    indexMask_ = static_cast<uint32_t>(n - 1);
     for (AnimationState* s : ptrs_) {
         const size_t size = s->name.size();
         const uint64_t head = NameHead(s->name);
         size_t at = SlotOf(head, size, n - 1);
         while (index_[at].state) at = (at + 1) & (n - 1);
-        index_[at] = {head, size > sizeof head ? NameTail(s->name) : 0, static_cast<uint32_t>(size), s};
+        index_[at] = {head, size > sizeof head ? NameTail(s->name) : 0, static_cast<uint32_t>(size), s->index_, s};
     }
-    builtFrom_ = clips.size();
+    builtFrom_ = static_cast<uint32_t>(clips.size());
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
+    const Entry* e = Lookup(name);
+    if (!e) return nullptr;
+    // The caller may change the state through this address at any time from now on.
+    const uint64_t bit = BitOf(e->index);
+    handedOut_ |= bit;
+    quiet_ &= ~bit;
+    return e->state;
+}
+
+const Animation::Entry* Animation::Lookup(const std::string& name) {
     // Asked many times a frame, nearly always for a name of at most sixteen bytes, which its
     // entry's head and tail cover whole: that case is answered here with no call on the way (and
     // so nothing to save around one). The rest goes to the whole search, which answers alike.
     const size_t size = name.size();
     constexpr size_t kHead = sizeof(uint64_t);
-    if (builtFrom_ != clips.size() || size > 2 * kHead || index_.empty()) return FindState(name);
+    if (builtFrom_ != clips.size() || size > 2 * kHead || !index_) return FindEntry(name);
     const uint64_t head = NameHead(name);
     const uint64_t tail = size > kHead ? NameTail(name) : 0;
-    const size_t mask = index_.size() - 1;
+    const size_t mask = indexMask_;
     for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
         const Entry& e = index_[at];
         if (!e.state) return nullptr;
-        if (e.head == head && e.size == size && e.tail == tail) return e.state;
+        if (e.head == head && e.size == size && e.tail == tail) return &e;
     }
 }
 
-AnimationState* Animation::FindState(const std::string& name) {
+const Animation::Entry* Animation::FindEntry(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
     // The index leads straight to the states with this length and head (names are unique, so at
     // most one matches whatever the order tried), and only a name longer than a head is compared
     // past it.
-    if (index_.empty()) return nullptr;
+    if (!index_) return nullptr;
     const uint64_t head = NameHead(name);
     const size_t size = name.size();
     constexpr size_t kHead = sizeof head;
-    const size_t mask = index_.size() - 1;
+    const size_t mask = indexMask_;
     for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
         const Entry& e = index_[at];
         if (!e.state) return nullptr;
         if (e.head == head && e.size == size &&
             (size <= kHead || std::memcmp(e.state->name.data() + kHead, name.data() + kHead, size - kHead) == 0))
-            return e.state;
+            return &e;
     }
 }
 
 const AnimationClip* Animation::GetClip(const std::string& name) {
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     return s ? &s->clip_ : nullptr;
 }
 
@@ -144,6 +163,7 @@ WrapMode Animation::ModeOf(const AnimationState& s) const {
 }
 
 void Animation::Start(AnimationState& s) {
+    quiet_ &= ~BitOf(s.index_);
     s.enabled = true;
     s.time = s.speed < 0.f ? s.clip_.length : 0.f;
     s.fresh = true;
@@ -160,6 +180,7 @@ void Animation::Halt(AnimationState& s) {
     s.fadeRate = 0.f;
     s.fadingOut = false;
     s.fresh = false;
+    if (!(handedOut_ & BitOf(s.index_))) quiet_ |= BitOf(s.index_);
 }
 
 bool Animation::Play() {
@@ -168,7 +189,7 @@ bool Animation::Play() {
 }
 
 bool Animation::Play(const std::string& name) {
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     if (!s) {
         uint32_t h = anim_detail::Fnv1a(name);
         if (std::find(warnedClips_.begin(), warnedClips_.end(), h) == warnedClips_.end()) {
@@ -177,8 +198,8 @@ bool Animation::Play(const std::string& name) {
         }
         return false;
     }
-    for (AnimationState* o : ptrs_)
-        if (o != s) Halt(*o);
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i))) && ptrs_[i] != s) Halt(*ptrs_[i]);
     if (!s->enabled) Start(*s);
     s->weight = 1.f;
     s->fadeRate = 0.f;
@@ -191,7 +212,7 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
         Play(name);
         return;
     }
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     if (!s) {
         Play(name);  // reports the missing clip
         return;
@@ -202,8 +223,9 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
     }
     s->fadingOut = false;
     s->fadeRate = s->weight < 1.f ? 1.f / fadeLength : 0.f;
-    for (AnimationState* o : ptrs_) {
-        if (o == s || !o->enabled) continue;
+    for (size_t i = 0; i < ptrs_.size(); ++i) {
+        AnimationState* o = ptrs_[i];
+        if ((quiet_ & BitOf(static_cast<uint32_t>(i))) || o == s || !o->enabled) continue;
         o->fadingOut = true;
         o->fadeRate = -1.f / fadeLength;
     }
@@ -211,22 +233,23 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
 
 void Animation::Stop() {
     EnsureStates();
-    for (auto& s : states_) Halt(s);
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i)))) Halt(*ptrs_[i]);
 }
 
 void Animation::Stop(const std::string& name) {
-    if (AnimationState* s = GetState(name)) Halt(*s);
+    if (AnimationState* s = Peek(name)) Halt(*s);
 }
 
 bool Animation::IsPlaying(const std::string& name) {
-    AnimationState* s = GetState(name);
-    return s && s->enabled;
+    const Entry* e = Lookup(name);
+    return e && !(quiet_ & BitOf(e->index)) && e->state->enabled;
 }
 
 bool Animation::isPlaying() {
     EnsureStates();
-    for (auto& s : states_)
-        if (s.enabled) return true;
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i))) && ptrs_[i]->enabled) return true;
     return false;
 }
 
@@ -242,8 +265,18 @@ void Animation::Advance(float dt) {
     EnsureStates();
     advancing_ = true;
     Object* o = gameObject();
-    // ptrs_ follows states_ (both grow only in EnsureStates, which an event may call).
+    // ptrs_ follows states_ (both grow only in EnsureStates, which an event may call). States
+    // at rest are passed over unread (an event may wake one, so the set is read afresh each time).
     for (size_t i = 0; i < ptrs_.size(); ++i) {
+        if (i < 64) {
+            const uint64_t awake = ~quiet_ & (~uint64_t(0) << i);
+            if (!awake) {
+                i = 63;
+                continue;
+            }
+            i = static_cast<size_t>(std::countr_zero(awake));
+            if (i >= ptrs_.size()) break;
+        }
         AnimationState& s = *ptrs_[i];
         if (!s.enabled) continue;
         if (s.fadeRate != 0.f) {

@@ -13,6 +13,7 @@
 // end and keeps playing), Default (the component's wrapMode).
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,13 @@ public:
 private:
     float fadeRate = 0.f;  // weight per second while a cross-fade runs
     float length_ = 1.f;   // clip_.length
+    uint32_t index_ = 0;   // in the player's states
     AnimationClip clip_;
 };
 
 // The first two cache lines hold what a lookup by name and a step read: the authored clip list
-// (to see whether it grew), the index, the states in order and the step's own flags.
+// (to see whether it grew), the index, the states in order, which of them are at rest and the
+// step's own flags.
 class alignas(64) Animation : public Component {
     ENGINE_COMPONENT(Animation)
     bool advancing_ = false;  // fits beside the component's own flags
@@ -71,16 +74,28 @@ private:
         uint64_t head = 0;
         uint64_t tail = 0;  // the last eight bytes of a name longer than eight, else 0
         uint32_t size = 0;
+        uint32_t index = 0;               // the state's in states_
         AnimationState* state = nullptr;  // null: empty
     };
-    std::vector<Entry> index_;
-    size_t builtFrom_ = 0;
+    std::unique_ptr<Entry[]> index_;  // null until the states are first built
+    uint32_t indexMask_ = 0;          // the table's length - 1
+    uint32_t builtFrom_ = 0;
     std::vector<AnimationState*> ptrs_;  // &states_[i]: one load where a deque index is several
     uint32_t generation_ = 0;
 
 public:
     WrapMode wrapMode = WrapMode::Once;  // for clips whose own mode is Default
-    std::string clip;                    // the default clip
+
+private:
+    // Bit i (for the first 64 states): state i is at rest (stopped, time, weight and fade all 0)
+    // and nothing outside has had its address, so nothing can have changed it. Stopping it again
+    // or stepping it does nothing, so those passes leave it unread; a lookup that hands out its
+    // address marks it handed out for good.
+    uint64_t quiet_ = 0;
+    uint64_t handedOut_ = 0;
+
+public:
+    std::string clip;  // the default clip
     bool playAutomatically = true;
 
     // Plays the default clip / a named clip with every other clip stopped. A clip already playing
@@ -113,7 +128,13 @@ public:
 private:
     friend class AnimSystem;
     void EnsureStates();
-    AnimationState* FindState(const std::string& name);  // GetState's whole search
+    const Entry* Lookup(const std::string& name);     // the entry of the named state, or null
+    const Entry* FindEntry(const std::string& name);  // Lookup's whole search
+    AnimationState* Peek(const std::string& name) {   // GetState without handing the state out
+        const Entry* e = Lookup(name);
+        return e ? e->state : nullptr;
+    }
+    static uint64_t BitOf(uint32_t i) { return i < 64 ? uint64_t(1) << i : 0; }
     void Start(AnimationState& s);
     void Halt(AnimationState& s);
     void Advance(float dt);
