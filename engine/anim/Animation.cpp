@@ -90,17 +90,8 @@ void Animation::EnsureStates() {
     builtFrom_ = static_cast<uint32_t>(clips.size());
 }
 
-AnimationState* Animation::GetState(const std::string& name) {
-    const Entry* e = Lookup(name);
-    if (!e) return nullptr;
-    // The caller may change the state through this address at any time from now on.
-    const uint64_t bit = BitOf(e->index);
-    handedOut_ |= bit;
-    quiet_ &= ~bit;
-    return e->state;
-}
-
-const Animation::Entry* Animation::Lookup(const std::string& name) {
+// Inline in each asker: the calls from the scripts are many and the search is short.
+[[gnu::always_inline]] inline const Animation::Entry* Animation::Lookup(const std::string& name) {
     // Asked many times a frame, nearly always for a name of at most sixteen bytes, which its
     // entry's head and tail cover whole: that case is answered here with no call on the way (and
     // so nothing to save around one). The rest goes to the whole search, which answers alike.
@@ -115,6 +106,16 @@ const Animation::Entry* Animation::Lookup(const std::string& name) {
         if (!e.state) return nullptr;
         if (e.head == head && e.size == size && e.tail == tail) return &e;
     }
+}
+
+AnimationState* Animation::GetState(const std::string& name) {
+    const Entry* e = Lookup(name);
+    if (!e) return nullptr;
+    // The caller may change the state through this address at any time from now on.
+    const uint64_t bit = BitOf(e->index);
+    handedOut_ |= bit;
+    quiet_ &= ~bit;
+    return e->state;
 }
 
 const Animation::Entry* Animation::FindEntry(const std::string& name) {
