@@ -1,6 +1,7 @@
 #include "engine/anim/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -51,8 +52,6 @@ inline size_t SlotOf(uint64_t head, size_t size, size_t mask) {
 }
 }  // namespace
 
-Animation::NameKey Animation::KeyOf(const std::string& name) { return {NameHead(name), name.size()}; }
-
 void Animation::EnsureStates() {
     if (builtFrom_ == clips.size()) return;
     // Clips added to the authored list since the last look become states too.
@@ -60,67 +59,86 @@ void Animation::EnsureStates() {
         const AnimationClip& c = clips[i];
         auto it =
             std::find_if(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.name == c.name; });
-        AnimationState& s = it != states_.end() ? *it : states_.emplace_back();
+        if (it == states_.end()) {
+            // New, so at rest and known only here.
+            const auto at = static_cast<uint32_t>(states_.size());
+            states_.emplace_back().index_ = at;
+            quiet_ |= BitOf(at);
+            it = states_.end() - 1;
+        }
+        AnimationState& s = *it;
         s.name = c.name;
         s.clip_ = c;
         SortEvents(s.clip_.events);
+        s.length_ = s.clip_.length;
+        s.hasEvents_ = !s.clip_.events.empty();
         s.wrapMode = c.wrapMode;
     }
-    keys_.clear();
     ptrs_.clear();
-    for (AnimationState& s : states_) {
-        keys_.push_back(KeyOf(s.name));
-        ptrs_.push_back(&s);
-    }
+    for (AnimationState& s : states_) ptrs_.push_back(&s);
     size_t n = 16;
-    while (n < 2 * keys_.size()) n *= 2;
-    slots_.assign(n, 0);
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        size_t at = SlotOf(keys_[i].head, keys_[i].size, n - 1);
-        while (slots_[at] != 0) at = (at + 1) & (n - 1);
-        slots_[at] = static_cast<uint32_t>(i + 1);
+    while (n < 2 * ptrs_.size()) n *= 2;
+    index_ = std::make_unique<Entry[]>(n);
+    indexMask_ = static_cast<uint32_t>(n - 1);
+    for (AnimationState* s : ptrs_) {
+        const size_t size = s->name.size();
+        const uint64_t head = NameHead(s->name);
+        size_t at = SlotOf(head, size, n - 1);
+        while (index_[at].state) at = (at + 1) & (n - 1);
+        index_[at] = {head, size > sizeof head ? NameTail(s->name) : 0, static_cast<uint32_t>(size), s->index_, s};
     }
-    builtFrom_ = clips.size();
+    builtFrom_ = static_cast<uint32_t>(clips.size());
+}
+
+// Inline in each asker: the calls from the scripts are many and the search is short.
+[[gnu::always_inline]] inline const Animation::Entry* Animation::Lookup(const std::string& name) {
+    // Asked many times a frame, nearly always for a name of at most sixteen bytes, which its
+    // entry's head and tail cover whole: that case is answered here with no call on the way (and
+    // so nothing to save around one). The rest goes to the whole search, which answers alike.
+    const size_t size = name.size();
+    constexpr size_t kHead = sizeof(uint64_t);
+    if (builtFrom_ != clips.size() || size > 2 * kHead || !index_) return FindEntry(name);
+    const uint64_t head = NameHead(name);
+    const uint64_t tail = size > kHead ? NameTail(name) : 0;
+    const size_t mask = indexMask_;
+    for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
+        const Entry& e = index_[at];
+        if (!e.state) return nullptr;
+        if (e.head == head && e.size == size && e.tail == tail) return &e;
+    }
 }
 
 AnimationState* Animation::GetState(const std::string& name) {
-    // Asked many times a frame, nearly always for a name of at most two keys' heads: that case is
-    // answered here with no call on the way (and so nothing to save around one). Past the first
-    // eight bytes such a name is told by its last eight, which then cover all of it. The rest goes
-    // to the whole search, which answers alike.
-    const size_t size = name.size();
-    constexpr size_t kHead = sizeof(uint64_t);
-    if (builtFrom_ != clips.size() || size > 2 * kHead || slots_.empty()) return FindState(name);
-    const NameKey k{NameHead(name), size};
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
-        const uint32_t v = slots_[at];
-        if (v == 0) return nullptr;
-        const size_t i = v - 1;
-        if (keys_[i] == k && (size <= kHead || NameTail(ptrs_[i]->name) == NameTail(name))) return ptrs_[i];
-    }
+    const Entry* e = Lookup(name);
+    if (!e) return nullptr;
+    // The caller may change the state through this address at any time from now on.
+    const uint64_t bit = BitOf(e->index);
+    handedOut_ |= bit;
+    quiet_ &= ~bit;
+    return e->state;
 }
 
-AnimationState* Animation::FindState(const std::string& name) {
+const Animation::Entry* Animation::FindEntry(const std::string& name) {
     if (builtFrom_ != clips.size()) EnsureStates();
-    // The index leads straight to the states with this key (names are unique, so at most one
-    // matches whatever the order tried), and only a name longer than a key is compared past it.
-    if (slots_.empty()) return nullptr;
-    const NameKey k{NameHead(name), name.size()};
-    constexpr size_t kHead = sizeof k.head;
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = SlotOf(k.head, k.size, mask);; at = (at + 1) & mask) {
-        const uint32_t v = slots_[at];
-        if (v == 0) return nullptr;
-        const size_t i = v - 1;
-        if (keys_[i] == k &&
-            (k.size <= kHead || std::memcmp(ptrs_[i]->name.data() + kHead, name.data() + kHead, k.size - kHead) == 0))
-            return ptrs_[i];
+    // The index leads straight to the states with this length and head (names are unique, so at
+    // most one matches whatever the order tried), and only a name longer than a head is compared
+    // past it.
+    if (!index_) return nullptr;
+    const uint64_t head = NameHead(name);
+    const size_t size = name.size();
+    constexpr size_t kHead = sizeof head;
+    const size_t mask = indexMask_;
+    for (size_t at = SlotOf(head, size, mask);; at = (at + 1) & mask) {
+        const Entry& e = index_[at];
+        if (!e.state) return nullptr;
+        if (e.head == head && e.size == size &&
+            (size <= kHead || std::memcmp(e.state->name.data() + kHead, name.data() + kHead, size - kHead) == 0))
+            return &e;
     }
 }
 
 const AnimationClip* Animation::GetClip(const std::string& name) {
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     return s ? &s->clip_ : nullptr;
 }
 
@@ -146,6 +164,7 @@ WrapMode Animation::ModeOf(const AnimationState& s) const {
 }
 
 void Animation::Start(AnimationState& s) {
+    quiet_ &= ~BitOf(s.index_);
     s.enabled = true;
     s.time = s.speed < 0.f ? s.clip_.length : 0.f;
     s.fresh = true;
@@ -162,6 +181,7 @@ void Animation::Halt(AnimationState& s) {
     s.fadeRate = 0.f;
     s.fadingOut = false;
     s.fresh = false;
+    if (!(handedOut_ & BitOf(s.index_))) quiet_ |= BitOf(s.index_);
 }
 
 bool Animation::Play() {
@@ -170,7 +190,7 @@ bool Animation::Play() {
 }
 
 bool Animation::Play(const std::string& name) {
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     if (!s) {
         uint32_t h = anim_detail::Fnv1a(name);
         if (std::find(warnedClips_.begin(), warnedClips_.end(), h) == warnedClips_.end()) {
@@ -179,8 +199,8 @@ bool Animation::Play(const std::string& name) {
         }
         return false;
     }
-    for (auto& o : states_)
-        if (&o != s) Halt(o);
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i))) && ptrs_[i] != s) Halt(*ptrs_[i]);
     if (!s->enabled) Start(*s);
     s->weight = 1.f;
     s->fadeRate = 0.f;
@@ -193,7 +213,7 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
         Play(name);
         return;
     }
-    AnimationState* s = GetState(name);
+    AnimationState* s = Peek(name);
     if (!s) {
         Play(name);  // reports the missing clip
         return;
@@ -204,31 +224,33 @@ void Animation::CrossFade(const std::string& name, float fadeLength) {
     }
     s->fadingOut = false;
     s->fadeRate = s->weight < 1.f ? 1.f / fadeLength : 0.f;
-    for (auto& o : states_) {
-        if (&o == s || !o.enabled) continue;
-        o.fadingOut = true;
-        o.fadeRate = -1.f / fadeLength;
+    for (size_t i = 0; i < ptrs_.size(); ++i) {
+        AnimationState* o = ptrs_[i];
+        if ((quiet_ & BitOf(static_cast<uint32_t>(i))) || o == s || !o->enabled) continue;
+        o->fadingOut = true;
+        o->fadeRate = -1.f / fadeLength;
     }
 }
 
 void Animation::Stop() {
     EnsureStates();
-    for (auto& s : states_) Halt(s);
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i)))) Halt(*ptrs_[i]);
 }
 
 void Animation::Stop(const std::string& name) {
-    if (AnimationState* s = GetState(name)) Halt(*s);
+    if (AnimationState* s = Peek(name)) Halt(*s);
 }
 
 bool Animation::IsPlaying(const std::string& name) {
-    AnimationState* s = GetState(name);
-    return s && s->enabled;
+    const Entry* e = Lookup(name);
+    return e && !(quiet_ & BitOf(e->index)) && e->state->enabled;
 }
 
 bool Animation::isPlaying() {
     EnsureStates();
-    for (auto& s : states_)
-        if (s.enabled) return true;
+    for (size_t i = 0; i < ptrs_.size(); ++i)
+        if (!(quiet_ & BitOf(static_cast<uint32_t>(i))) && ptrs_[i]->enabled) return true;
     return false;
 }
 
@@ -244,8 +266,18 @@ void Animation::Advance(float dt) {
     EnsureStates();
     advancing_ = true;
     Object* o = gameObject();
-    // ptrs_ follows states_ (both grow only in EnsureStates, which an event may call).
+    // ptrs_ follows states_ (both grow only in EnsureStates, which an event may call). States
+    // at rest are passed over unread (an event may wake one, so the set is read afresh each time).
     for (size_t i = 0; i < ptrs_.size(); ++i) {
+        if (i < 64) {
+            const uint64_t awake = ~quiet_ & (~uint64_t(0) << i);
+            if (!awake) {
+                i = 63;
+                continue;
+            }
+            i = static_cast<size_t>(std::countr_zero(awake));
+            if (i >= ptrs_.size()) break;
+        }
         AnimationState& s = *ptrs_[i];
         if (!s.enabled) continue;
         if (s.fadeRate != 0.f) {
@@ -261,7 +293,7 @@ void Animation::Advance(float dt) {
         }
         float d = dt * s.speed;
         if (d == 0.f || !std::isfinite(d)) continue;  // frozen (a stopped death pose)
-        const float len = s.clip_.length;
+        const float len = s.length_;
         const WrapMode mode = ModeOf(s);
         const bool loops = mode == WrapMode::Loop || mode == WrapMode::PingPong;
         double from = s.time / len;
@@ -279,7 +311,7 @@ void Animation::Advance(float dt) {
             }
         }
         double to = s.time / len;
-        if (!s.clip_.events.empty()) {
+        if (s.hasEvents_) {
             due_.clear();
             anim_detail::CollectEvents(s.clip_.events, from, to, loops, fresh, due_);
             uint32_t gen = generation_;

@@ -241,15 +241,32 @@ void RectTransform::RefreshAround(F&& change, bool keepsSize, const RectTransfor
         RefreshKnown(p ? &pr : nullptr, p, keepsSize ? &same : nullptr, true);
 }
 
+namespace {
+uint64_t g_anchorWrites = 1;
+}  // namespace
+
+uint64_t RectTransform::anchorWrites() { return g_anchorWrites; }
+
 void RectTransform::SetAnchorMin(Vector2 v) {
-    RefreshAround([&] { anchorMin_ = v; }, false);
+    RefreshAround(
+        [&] {
+            ++g_anchorWrites;
+            anchorMin_ = v;
+        },
+        false);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    RefreshAround([&] { anchorMax_ = v; }, false);
+    RefreshAround(
+        [&] {
+            ++g_anchorWrites;
+            anchorMax_ = v;
+        },
+        false);
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     RefreshAround(
         [&] {
+            ++g_anchorWrites;
             anchorMin_ = min;
             anchorMax_ = max;
         },
@@ -325,6 +342,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::Stretch() {
     RefreshAround(
         [&] {
+            ++g_anchorWrites;
             anchorMin_ = Vector2(0.f);
             anchorMax_ = Vector2(1.f);
             sizeDelta_ = Vector2(0.f);

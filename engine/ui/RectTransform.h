@@ -45,8 +45,23 @@ inline bool operator==(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-class RectTransform : public Component {
+// What a refresh reads and writes sits on the first two cache lines (the anchors, pivot, size
+// and what the last refresh saw); the authored-field hooks and the size listeners after them.
+class alignas(64) RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
+    // What the last refresh saw: to tell a direct move of the Transform from a parent resize.
+    bool initialized_ = false;  // beside the component's own flags
+    bool notifying_ = false;
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 sizeDelta_{100.f, 100.f};
+    Vector2 anchored_{0.f};
+    Vector2 lastLocal_{0.f};
+    const RectTransform* lastParent_ = nullptr;
+    Rect lastParentRect_;
+    Rect lastRect_;
+
 public:
     RectTransform();
 
@@ -57,6 +72,9 @@ public:
     void SetAnchorMin(Vector2 v);
     void SetAnchorMax(Vector2 v);
     void SetAnchors(Vector2 min, Vector2 max);
+    // How many times any element's anchors have been set, from 1 up: a reader that saw some
+    // elements' anchors at one count knows them unchanged while the count stays.
+    static uint64_t anchorWrites();
     void SetPivot(Vector2 v);
     void SetSizeDelta(Vector2 v);
 
@@ -96,10 +114,6 @@ public:
     // The nearest canvas on this object or above it.
     Canvas* canvas() const;
 
-    // Raised when the rectangle's size changes (with OnRectTransformDimensionsChange on the
-    // object's interface components).
-    Event<> onSizeChanged;
-
     // Brings the Transform and the derived values up to date with the parent's rectangle; with
     // `propagate` the children follow when this rectangle changed. Returns whether it changed.
     bool Refresh(bool propagate = true);
@@ -136,22 +150,13 @@ private:
     void RefreshAround(F&& change, bool keepsSize, const RectTransform* known = nullptr,
                        const Rect* knownRect = nullptr);
 
-    Vector2 anchorMin_{0.5f, 0.5f};
-    Vector2 anchorMax_{0.5f, 0.5f};
-    Vector2 pivot_{0.5f, 0.5f};
-    Vector2 sizeDelta_{100.f, 100.f};
-    Vector2 anchored_{0.f};
-
-    // What the last refresh saw: to tell a direct move of the Transform from a parent resize.
-    bool initialized_ = false;
-    bool notifying_ = false;
-    Vector2 lastLocal_{0.f};
-    const RectTransform* lastParent_ = nullptr;
-    Rect lastParentRect_;
-    Rect lastRect_;
-
     RectField fAnchorMin_{this, 0}, fAnchorMax_{this, 1}, fPivot_{this, 2}, fSizeDelta_{this, 3}, fAnchored_{this, 4},
         fOffsetMin_{this, 5}, fOffsetMax_{this, 6}, fStretch_{this, 7};
+
+public:
+    // Raised when the rectangle's size changes (with OnRectTransformDimensionsChange on the
+    // object's interface components).
+    Event<> onSizeChanged;
 };
 
 // Conversions between screen points and element rectangles. The camera is the canvas's event

@@ -59,22 +59,49 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float n) { SetValue(minValue_ + (maxValue_ - minValue_) * Mathf::Clamp01(n)); }
 
-void Slider::UpdateVisuals() {
-    float n = normalizedValue();
+bool Slider::PlaceVisuals(float n, bool write) {
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     int axis = vertical ? 1 : 0;
+    bool differs = false;
     if (RectTransform* f = fillRect.Get()) {
         Vector2 lo = f->anchorMin(), hi = f->anchorMax();
         lo[axis] = reversed ? 1.f - n : 0.f;
         hi[axis] = reversed ? 1.f : n;
-        if (lo != f->anchorMin() || hi != f->anchorMax()) f->SetAnchors(lo, hi);
+        if (lo != f->anchorMin() || hi != f->anchorMax()) {
+            differs = true;
+            if (!write) return true;
+            f->SetAnchors(lo, hi);
+        }
     }
     if (RectTransform* h = handleRect.Get()) {
         Vector2 lo = h->anchorMin(), hi = h->anchorMax();
         lo[axis] = hi[axis] = reversed ? 1.f - n : n;
-        if (lo != h->anchorMin() || hi != h->anchorMax()) h->SetAnchors(lo, hi);
+        if (lo != h->anchorMin() || hi != h->anchorMax()) {
+            differs = true;
+            if (!write) return true;
+            h->SetAnchors(lo, hi);
+        }
     }
+    return differs;
+}
+
+void Slider::UpdateVisuals() {
+    float n = normalizedValue();
+    // A health bar is set every frame, mostly to the value it shows already.
+    if (placedAt_ == RectTransform::anchorWrites() && n == placedN_ && direction == placedDirection_ &&
+        fillRect.Key() == placedFill_ && handleRect.Key() == placedHandle_)
+        return;
+    placedAt_ = 0;
+    PlaceVisuals(n, true);
+    // Kept only when the targets now match (a size listener run by the move may have set them
+    // again, and a NaN never matches).
+    if (PlaceVisuals(n, false)) return;
+    placedAt_ = RectTransform::anchorWrites();
+    placedN_ = n;
+    placedDirection_ = direction;
+    placedFill_ = fillRect.Key();
+    placedHandle_ = handleRect.Key();
 }
 
 void Slider::OnEnable() {

@@ -42,11 +42,21 @@ private:
     void Set(float v, bool notify);
     void Set(float v, bool notify, float before);
     void UpdateVisuals();
+    // Brings the fill's and the handle's anchors to normalized value n (with `write`), or only
+    // tells whether that would change any.
+    bool PlaceVisuals(float n, bool write);
     void SetFromPointer(const PointerEventData& e);
     float minValue_ = 0.f;
     float maxValue_ = 1.f;
     bool wholeNumbers_ = false;
     float value_ = 0.f;
+    // The value, direction and targets the fill and the handle last matched, at an anchor-write
+    // count (0: none known): set again with all of them alike and no anchors written since, the
+    // visuals would find nothing to change, so they are not looked at.
+    uint64_t placedAt_ = 0;
+    float placedN_ = 0.f;
+    SliderDirection placedDirection_ = SliderDirection::LeftToRight;
+    uint64_t placedFill_ = 0, placedHandle_ = 0;
 };
 
 }  // namespace engine

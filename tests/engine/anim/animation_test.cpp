@@ -253,4 +253,50 @@ TEST_F(AnimationTest, StatesAreFoundByTheirWholeName) {
     EXPECT_FALSE(a->IsPlaying("Attack"));
 }
 
+TEST_F(AnimationTest, StatesChangedThroughTheirAddressAreSteppedAndStoppedLikePlayedOnes) {
+    // A state can be started, moved or stopped directly through the address a lookup gives
+    // (before and past the 64th state); the player steps and stops it as one it played itself,
+    // while states never handed out stay at rest around it.
+    std::vector<AnimationClip> clips;
+    for (int i = 0; i < 70; ++i) clips.push_back(Clip(("c" + std::to_string(i)).c_str(), 10.f, WrapMode::Loop));
+    for (int k : {1, 62, 63, 64, 69}) {
+        SCOPED_TRACE(k);
+        Animation* a = Make(clips);
+        const std::string name = "c" + std::to_string(k);
+        AnimationState* s = a->GetState(name);
+        ASSERT_NE(s, nullptr);
+        s->enabled = true;
+        s->weight = 1.f;
+        EXPECT_TRUE(a->IsPlaying(name));
+        EXPECT_TRUE(a->isPlaying());
+        RunFor(0.5);
+        EXPECT_GT(s->time, 0.f);
+        // Playing the state before it stops it.
+        const std::string next = "c" + std::to_string(k - 1);
+        ASSERT_TRUE(a->Play(next));
+        EXPECT_FALSE(s->enabled);
+        EXPECT_EQ(s->time, 0.f);
+        EXPECT_EQ(s->weight, 0.f);
+        // Moved while stopped, it is put back by the next stop of the others.
+        s->time = 3.f;
+        s->weight = 0.5f;
+        a->Play(next);
+        EXPECT_EQ(s->time, 0.f);
+        EXPECT_EQ(s->weight, 0.f);
+        // Faded out from the player's side.
+        s->enabled = true;
+        s->weight = 1.f;
+        a->CrossFade(next, 0.1f);
+        RunFor(0.5);
+        EXPECT_FALSE(s->enabled);
+        EXPECT_TRUE(a->IsPlaying(next));
+        a->Stop();
+        EXPECT_FALSE(a->isPlaying());
+        for (int j : {0, k - 1, k + 1 < 70 ? k + 1 : 0}) {
+            EXPECT_FALSE(a->IsPlaying("c" + std::to_string(j)));
+            EXPECT_EQ(a->GetState("c" + std::to_string(j))->time, 0.f);
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -232,6 +233,60 @@ TEST_F(Widgets, SliderKeepsItsValueInRangeAndFollowsThePointer) {
     UI::PointerUp(0, {450, 120});
     Step();
     EXPECT_NEAR(s->value(), 8.75f, 1e-3f);
+}
+
+TEST_F(Widgets, SliderSetToTheSameValueRestoresVisualsChangedSinceItLastPlacedThem) {
+    // A slider set again to the value it shows skips placing its fill and handle only while
+    // nothing they depend on changed; each case changes one thing between two equal sets.
+    Object* canvas = MakeCanvas("Canvas");
+    Object* o = MakeImage(canvas, "Health", 100, 100, 400, 40);
+    Object* area = Object::Create("Fill Area", &o->transform());
+    area->AddComponent<RectTransform>()->Stretch();
+    auto rect = [&](const char* name) {
+        Object* x = MakeImage(area, name, 0, 0, 0, 0);
+        auto* r = x->GetComponent<RectTransform>();
+        r->Stretch();
+        return r;
+    };
+    RectTransform* fill = rect("Fill");
+    RectTransform* handle = rect("Handle");
+    RectTransform* other = rect("Other Fill");
+    auto* s = o->AddComponent<Slider>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the fill's anchors set elsewhere", [&] { fill->SetAnchors({0.f, 0.f}, {0.9f, 1.f}); }},
+        {"the fill's upper anchor set elsewhere", [&] { fill->SetAnchorMax({0.1f, 0.5f}); }},
+        {"the handle's lower anchor set elsewhere", [&] { handle->SetAnchorMin({0.7f, 0.2f}); }},
+        {"the handle stretched", [&] { handle->Stretch(); }},
+        {"another fill", [&] { s->fillRect = Ref<RectTransform>(other); }},
+        {"another handle", [&] { s->handleRect = Ref<RectTransform>(other); }},
+        {"the direction", [&] { s->direction = SliderDirection::RightToLeft; }},
+        {"the range", [&] { s->SetMaxValue(2.f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->SetMinValue(0.f);
+        s->SetMaxValue(1.f);
+        s->direction = SliderDirection::LeftToRight;
+        s->fillRect = Ref<RectTransform>(fill);
+        s->handleRect = Ref<RectTransform>(handle);
+        s->SetValueWithoutNotify(0.25f);
+        c.change();
+        s->SetValueWithoutNotify(0.25f);
+        // What placing them from scratch gives.
+        const float n = s->normalizedValue();
+        const bool reversed = s->direction == SliderDirection::RightToLeft;
+        RectTransform* f = s->fillRect.Get();
+        RectTransform* h = s->handleRect.Get();
+        EXPECT_FLOAT_EQ(f->anchorMin().x, reversed ? 1.f - n : 0.f);
+        EXPECT_FLOAT_EQ(f->anchorMax().x, reversed ? 1.f : n);
+        EXPECT_FLOAT_EQ(h->anchorMin().x, reversed ? 1.f - n : n);
+        EXPECT_FLOAT_EQ(h->anchorMax().x, reversed ? 1.f - n : n);
+        // The one not in use is put back as it was before the case.
+        other->Stretch();
+    }
 }
 
 TEST_F(Widgets, TogglesInAGroupKeepOneOn) {
