@@ -198,9 +198,9 @@ private:
         if (!c->inUse) return;
         Untarget(*c);
         const uint32_t index = c->index, generation = c->generation;
-        // What the core holds is let go of in the order of its fields, as assigning a fresh core
-        // over it would, and the core is then made anew in place: cheaper than building a whole
-        // core aside and moving every field over.
+        // What the core holds is let go of in one fixed order (its plugin, sequence, curve and id,
+        // then the callbacks from OnStart to OnKill), and the core is then made anew in place:
+        // cheaper than building a whole core aside and moving every field over.
         c->plugin.reset();
         c->seq.reset();
         c->curve.reset();

@@ -49,7 +49,10 @@ struct SequenceData {
 };
 
 // Each frame's update tests every top-level tween's flags, links and parent before it knows
-// whether the tween moves at all: those come first, so the test reads one cache line of the core.
+// whether the tween moves at all, and a tween still in its delay only moves its clock on: all of
+// that is on the first cache line of the core. What a playing tween reads as it moves (its
+// playhead, loops, ease and update callback) is on the second; what setting up, sweeps and the
+// end of a tween use comes after.
 struct alignas(64) Core {
     bool inUse = false;
     bool dead = false;
@@ -62,36 +65,35 @@ struct alignas(64) Core {
     Ref<Object> owner;
     Ref<Object> link;
     Core* parent = nullptr;
-    uint32_t index = 0;
-    uint32_t generation = 1;
-    uint64_t serial = 0;  // creation order, so a sweep can skip tweens its own callbacks made
-    uint32_t epoch = 0;   // bumped by Restart and Complete, so a running advance can see it was overtaken
-    std::unique_ptr<Plugin> plugin;
-    std::unique_ptr<SequenceData> seq;
-
-    // Settings.
+    double clock = 0.0;    // own time since creation, delay included (top level)
     float delay = 0.f;
     float duration = 0.f;  // the speed until the start, for speed-based tweens
     int loops = 1;
-    LoopType loopType = LoopType::Restart;
+    bool started = false;
     bool autoKill = true;
-    bool relative = false;
+    bool fromApplied = false;
     bool speedBased = false;
+    std::unique_ptr<Plugin> plugin;
+
+    double elapsed = 0.0;  // time since the delay ended, loops included
+    int completedLoops = 0;
+    uint32_t epoch = 0;  // bumped by Restart and Complete, so a running advance can see it was overtaken
+    LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
     float easeParam = 0.f;
     float easePeriod = 0.f;
     std::unique_ptr<AnimationCurve> curve;
+    std::function<void()> onUpdate;
+    bool relative = false;
+
+    uint32_t index = 0;
+    uint32_t generation = 1;
+    uint64_t serial = 0;  // creation order, so a sweep can skip tweens its own callbacks made
+    std::unique_ptr<SequenceData> seq;
     const void* target = nullptr;
     std::string id;
 
-    // State.
-    bool started = false;
-    bool fromApplied = false;
-    double clock = 0.0;    // own time since creation, delay included (top level)
-    double elapsed = 0.0;  // time since the delay ended, loops included
-    int completedLoops = 0;
-
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    std::function<void()> onStart, onStepComplete, onComplete, onKill;
 };
 
 struct Access {
