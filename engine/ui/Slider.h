@@ -16,7 +16,6 @@ public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
-    UIEvent<float> onValueChanged;
 
     float minValue() const { return minValue_; }
     float maxValue() const { return maxValue_; }
@@ -57,6 +56,11 @@ private:
     float placedN_ = 0.f;
     SliderDirection placedDirection_ = SliderDirection::LeftToRight;
     uint64_t placedFill_ = 0, placedHandle_ = 0;
+
+public:
+    // After the state above: a bar set every frame reads its targets, range, value and what it
+    // last placed together, on as few cache lines as it can.
+    UIEvent<float> onValueChanged;
 };
 
 }  // namespace engine

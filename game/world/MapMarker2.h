@@ -16,13 +16,12 @@
 class MapMarker2 : public engine::Component {
     ENGINE_COMPONENT(MapMarker2)
 public:
-    engine::Ref<engine::Object> MiniMap;  // the object tagged "MiniMap", looked up at start
+    // What placing the icon reads every frame comes first, together, so a marker's frame touches
+    // as few cache lines of it as it can; what only its start uses is kept at the end.
     bool herYerdenGorunsunMu = false;     // never hidden for distance: pinned to the rim when far
     bool markerGizlensinMi = false;       // the icon's image is off (it is still placed)
     bool gorevVerenMi = false;            // a giver's marker: shown only while its sign reads "!"
     bool dungeonBuyukHaritadaGorunsunMu = false;
-    engine::Texture2DPtr markerSprite;  // a run-time picture; none until one is given
-    std::string markerSpriteName;       // an authored sprite, by name
     engine::Color markerColor{1.f, 1.f, 1.f, 1.f};
     float markerSize = 20.f;
     bool isActive = true;
@@ -52,4 +51,9 @@ private:
     const engine::Transform* levelParent_ = nullptr;
     uint64_t levelStamp_ = 0;
     engine::Quaternion levelRotation_{1.f, 0.f, 0.f, 0.f};
+
+public:
+    engine::Ref<engine::Object> MiniMap;  // the object tagged "MiniMap", looked up at start
+    engine::Texture2DPtr markerSprite;    // a run-time picture; none until one is given
+    std::string markerSpriteName;         // an authored sprite, by name
 };
