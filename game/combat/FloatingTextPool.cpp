@@ -67,8 +67,13 @@ Object* FloatingTextPool::GetObject() {
                                             allObjects.size(), maxPoolSize));
         return o;
     }
-    engine::Log::Warning(
-        fmt::format("⚠️ FloatingTextPool: Max pool size reached ({0}). Reusing oldest object.", maxPoolSize));
+    // A busy fight reuses an object many times a frame: the line is made again only for a new maximum.
+    if (reuseWarning_.empty() || reuseWarningFor_ != maxPoolSize) {
+        reuseWarning_ =
+            fmt::format("⚠️ FloatingTextPool: Max pool size reached ({0}). Reusing oldest object.", maxPoolSize);
+        reuseWarningFor_ = maxPoolSize;
+    }
+    engine::Log::Warning(reuseWarning_);
     if (allObjects.empty()) return nullptr;
     Object* first = allObjects.front().Get();
     first->SetActive(false);

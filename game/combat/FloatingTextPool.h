@@ -36,6 +36,9 @@ public:
 private:
     std::deque<engine::Ref<engine::Object>> availableObjects;
     std::vector<engine::Ref<engine::Object>> allObjects;
+    // The warning for reusing the oldest object, as made for the maximum it names.
+    std::string reuseWarning_;
+    int reuseWarningFor_ = 0;
 
     engine::Object* CreateNewObject();
     engine::Routine ReturnAfter(engine::Ref<engine::Object> obj, float delay);

@@ -158,6 +158,22 @@ TEST_F(PoolsTest, TextPoolAtItsMaximumHandsOutItsFirstObject) {
     EXPECT_EQ(pool->AvailableCount(), 1) << "given back twice, queued once";
 }
 
+// The reuse warning is made once and kept: every reuse still logs it, and a changed maximum is
+// what the line then names.
+TEST_F(PoolsTest, TextPoolReuseWarningFollowsItsMaximum) {
+    FloatingTextPool* pool = MakeTextPool(2, 2);
+    pool->GetObject();
+    pool->GetObject();
+    pool->GetObject();
+    pool->GetObject();
+    EXPECT_EQ(engine::Log::Count("⚠️ FloatingTextPool: Max pool size reached (2). Reusing oldest object."), 2);
+
+    pool->maxPoolSize = 1;
+    pool->GetObject();
+    EXPECT_EQ(engine::Log::Count("⚠️ FloatingTextPool: Max pool size reached (1). Reusing oldest object."), 1);
+    EXPECT_EQ(engine::Log::Count("Max pool size reached (2)"), 2) << "the old line is not logged again";
+}
+
 TEST_F(PoolsTest, TextPoolWithoutTemplateHandsOutNothing) {
     FloatingTextPool* pool = Build<FloatingTextPool>("Empty");
     EXPECT_EQ(pool->GetObject(), nullptr);
