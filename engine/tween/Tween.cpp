@@ -122,7 +122,7 @@ public:
         if (c.seq)
             for (auto& it : c.seq->items)
                 if (ChildAlive(it)) Kill(*it.core, callbacks);
-        if (callbacks && c.onKill && LinksAlive(c)) Invoke(c.onKill, "OnKill");
+        if (callbacks && (c.held & kHeldKill) && c.onKill && LinksAlive(c)) Invoke(c.onKill, "OnKill");
     }
 
     // Live tweens created before the sweep began, in pool order.
@@ -198,20 +198,20 @@ private:
         if (!c->inUse) return;
         Untarget(*c);
         const uint32_t index = c->index, generation = c->generation;
+        const uint8_t held = c->held;
         // What the core holds is let go of in one fixed order (its plugin, sequence, curve and id,
-        // then the callbacks from OnStart to OnKill), and the core is then made anew in place:
-        // cheaper than building a whole core aside and moving every field over.
+        // then the callbacks from OnStart to OnKill), and its state is then set back to a fresh
+        // core's; the rare callbacks never given are empty as they were made and are not touched.
         c->plugin.reset();
         c->seq.reset();
         c->curve.reset();
         c->id = std::string();
-        c->onStart = nullptr;
+        if (held & kHeldStart) c->onStart = nullptr;
         c->onUpdate = nullptr;
-        c->onStepComplete = nullptr;
-        c->onComplete = nullptr;
-        c->onKill = nullptr;
-        c->~Core();
-        new (c) Core();
+        if (held & kHeldStepComplete) c->onStepComplete = nullptr;
+        if (held & kHeldComplete) c->onComplete = nullptr;
+        if (held & kHeldKill) c->onKill = nullptr;
+        static_cast<CoreState&>(*c) = CoreState();
         c->index = index;
         c->generation = generation;
         free_.push_back(index);
@@ -246,6 +246,12 @@ bool Fire(Core& c, std::function<void()>& fn, const char* what) {
     if (!Usable(c)) return false;
     TweenSystem::Invoke(fn, what);
     return Usable(c);
+}
+
+// As Fire, for a callback that is empty unless it was ever given (its bit in `held`).
+bool FireHeld(Core& c, uint8_t bit, std::function<void()>& fn, const char* what) {
+    if (!(c.held & bit)) return !c.dead;
+    return Fire(c, fn, what);
 }
 
 // Writes the value of loop `loop` at linear progress `linear` (no callbacks).
@@ -295,7 +301,7 @@ bool Begin(Core& c) {
             c.duration = speed > 0.f ? c.plugin->Length() / speed : 0.f;
         }
     }
-    return Fire(c, c.onStart, "OnStart");
+    return FireHeld(c, kHeldStart, c.onStart, "OnStart");
 }
 
 void Move(Core& c, double target, bool finish);
@@ -480,7 +486,7 @@ void Move(Core& c, double target, bool finish) {
             if (!LoopEnd(c, loop) || overtaken()) return;
             c.completedLoops++;
             if (!Fire(c, c.onUpdate, "OnUpdate") || overtaken()) return;
-            if (!Fire(c, c.onStepComplete, "OnStepComplete") || overtaken()) return;
+            if (!FireHeld(c, kHeldStepComplete, c.onStepComplete, "OnStepComplete") || overtaken()) return;
             LoopBegin(c, c.completedLoops);
             return;
         }
@@ -501,7 +507,7 @@ void Move(Core& c, double target, bool finish) {
     while (c.completedLoops < loopNow) {
         if (!LoopEnd(c, c.completedLoops) || overtaken()) return;
         c.completedLoops++;
-        if (!Fire(c, c.onStepComplete, "OnStepComplete") || overtaken()) return;
+        if (!FireHeld(c, kHeldStepComplete, c.onStepComplete, "OnStepComplete") || overtaken()) return;
         LoopBegin(c, c.completedLoops);
         if (overtaken()) return;
     }
@@ -511,8 +517,8 @@ void Move(Core& c, double target, bool finish) {
         c.completedLoops = loopNow + 1;
         c.complete = true;
         if (!Fire(c, c.onUpdate, "OnUpdate") || overtaken()) return;
-        if (!Fire(c, c.onStepComplete, "OnStepComplete") || overtaken()) return;
-        if (!Fire(c, c.onComplete, "OnComplete") || overtaken()) return;
+        if (!FireHeld(c, kHeldStepComplete, c.onStepComplete, "OnStepComplete") || overtaken()) return;
+        if (!FireHeld(c, kHeldComplete, c.onComplete, "OnComplete") || overtaken()) return;
         if (c.autoKill && !c.parent) Sys().Kill(c, true);
         return;
     }
@@ -902,11 +908,11 @@ void TweenHandle::SetCallbackImpl(Callback which, std::function<void()> fn) cons
     Core* c = core();
     if (!c) return;
     switch (which) {
-        case Callback::Start: c->onStart = std::move(fn); break;
+        case Callback::Start: c->onStart = std::move(fn); c->held |= tween_detail::kHeldStart; break;
         case Callback::Update: c->onUpdate = std::move(fn); break;
-        case Callback::StepComplete: c->onStepComplete = std::move(fn); break;
-        case Callback::Complete: c->onComplete = std::move(fn); break;
-        case Callback::Kill: c->onKill = std::move(fn); break;
+        case Callback::StepComplete: c->onStepComplete = std::move(fn); c->held |= tween_detail::kHeldStepComplete; break;
+        case Callback::Complete: c->onComplete = std::move(fn); c->held |= tween_detail::kHeldComplete; break;
+        case Callback::Kill: c->onKill = std::move(fn); c->held |= tween_detail::kHeldKill; break;
     }
 }
 
@@ -1015,6 +1021,7 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> fn, bool unscaled
     c.unscaled = unscaled;
     c.ease = Ease::Linear;
     c.onComplete = std::move(fn);
+    c.held |= tween_detail::kHeldComplete;
     return Access::Make<Tween>(c);
 }
 

@@ -52,8 +52,12 @@ struct SequenceData {
 // whether the tween moves at all, and a tween still in its delay only moves its clock on: all of
 // that is on the first cache line of the core. What a playing tween reads as it moves (its
 // playhead, loops, ease and update callback) is on the second; what setting up, sweeps and the
-// end of a tween use comes after.
-struct alignas(64) Core {
+// end of a tween use comes after. The callbacks other than OnUpdate are rarely set: they come last,
+// past what a freed core is reset to, and `held` tells which were ever given, so that a tween
+// without them never reads or writes their cache lines.
+enum HeldCallback : uint8_t { kHeldStart = 1, kHeldStepComplete = 2, kHeldComplete = 4, kHeldKill = 8 };
+
+struct CoreState {
     bool inUse = false;
     bool dead = false;
     bool hasOwner = false;
@@ -85,6 +89,7 @@ struct alignas(64) Core {
     std::unique_ptr<AnimationCurve> curve;
     std::function<void()> onUpdate;
     bool relative = false;
+    uint8_t held = 0;  // HeldCallback bits of the callbacks below ever given since the core was made
 
     uint32_t index = 0;
     uint32_t generation = 1;
@@ -92,7 +97,9 @@ struct alignas(64) Core {
     std::unique_ptr<SequenceData> seq;
     const void* target = nullptr;
     std::string id;
+};
 
+struct alignas(64) Core : CoreState {
     std::function<void()> onStart, onStepComplete, onComplete, onKill;
 };
 

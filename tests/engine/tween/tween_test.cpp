@@ -391,6 +391,35 @@ TEST_F(Tweening, HandlesStaySafeAfterTheTweenEnds) {
     EXPECT_EQ(w, 1.f);
 }
 
+// Tweens are made in the cores earlier ones left: none of a finished tween's callbacks may reach
+// the next one there, and callbacks given to a tween only after it started still run.
+TEST_F(Tweening, ReusedCoresKeepNoOldCallbacksAndLateCallbacksRun) {
+    Tween first = ToV(1.f, 0.1f);
+    Record(first, "old");
+    RunFor(0.2);
+    ASSERT_FALSE(first.IsActive());
+    ASSERT_EQ(Count("oldKill"), 1);
+    events.clear();
+
+    Tween bare = ToV(0.f, 0.1f);
+    RunFor(0.2);
+    EXPECT_FALSE(bare.IsActive());
+    EXPECT_TRUE(events.empty()) << "a callback of the finished tween ran on its successor";
+
+    Tween late = ToV(2.f, 0.1f);
+    Step(0.05f);
+    Record(late, "late");
+    RunFor(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{"lateUpdate", "lateStep", "lateComplete", "lateKill"}));
+
+    events.clear();
+    Tween killed = ToV(3.f, 1.f).SetTarget(&v);
+    killed.OnKill([this] { events.push_back("killed"); });
+    Step(0.05f);
+    EXPECT_EQ(Tweens::Kill(&v), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"killed"}));
+}
+
 TEST_F(Tweening, PausePlayRestartAndCompleteByHandle) {
     Tween t = ToV(10.f, 1.f).SetEase(Ease::Linear).SetAutoKill(false);
     Record(t);
