@@ -26,36 +26,60 @@ class Yoldas;
 class OyuncuHasarAl : public engine::Component {
     ENGINE_COMPONENT(OyuncuHasarAl)
 public:
+    // Every enemy's hit is looked at each frame, mostly to learn that no swing or reaction is on:
+    // what that reads (the references, flags, counters and the two swing clips) leads, so a frame
+    // reads the first few cache lines of the component; the spawn-time and ranged fields follow.
     engine::Ref<engine::Object> Oyuncu;
     engine::Ref<engine::Object> saldirilanKisi;
-    float hasarGecikmeSuresi = 0.2f;
-    std::string saldiriAnimasyonuIsmi_1;
-    std::string saldiriAnimasyonuIsmi_2;
-    float dusmanHasari = 20.f;
-    float maxVerticalDamageDistance = 2.5f;
-    engine::Template rangedProjectilePrefab;
-    engine::Template rangedMuzzleFlashPrefab;
-    engine::Template rangedExplosionPrefab;
-    engine::Ref<engine::Object> projectileSpawnPoint;
-    bool useAnimationEventForProjectile = false;
+    engine::Ref<engine::Animator> animatorOyuncu;
+    engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;
+
+private:
+    engine::Ref<Saldir> saldir_;
+    engine::Ref<engine::Animation> anim_;
+    engine::Ref<OyuncuMekanikleriUI> controller_;
+    engine::Ref<OyuncuUI> stats_;
+    engine::Ref<engine::CharacterController> playerController_;
+    engine::Ref<engine::Object> cachedTarget_;
+    engine::Ref<Yoldas> targetCompanion_;
+    engine::Ref<engine::Animation> companionAnim_;
+    bool targetIsPlayer_ = false;
+    bool yeniDogusOlcegiBekliyor_ = false;
+    bool parametersFilled_ = false;
+
+public:
     bool saldirilanKisiHasarAldiMi = false;
     bool saldirilanKisiHitAnimasyonuOynasinMi = false;
     bool hitAnimasyonuGeciktiMi = false;
+    bool hasarSesiCiktiMi = false;
+    int lastSetTrigger = -1;
+    int framesSinceLastTrigger = 0;
+    float hasarGecikmeSuresi = 0.2f;
     float animasyonSayaci_1 = 0.f;
     float animasyonSayaci_2 = 0.f;
     float hitAnimasyonuSayaci = 0.f;
     float hitAnimasyonuGecikme_1 = 0.f;
     float hitAnimasyonuGecikme_2 = 0.f;
     float hitAnimasyonuGecikmeSayaci = 0.f;
-    bool hasarSesiCiktiMi = false;
-    engine::Ref<engine::Animator> animatorOyuncu;
-    engine::Ref<SkillSecmeEkraniKontrol> skillSecmeEkraniKontrol;
-    int lastSetTrigger = -1;
-    int framesSinceLastTrigger = 0;
+
+private:
+    float playerHitTimer_ = 0.f;  // how long the player's hit reaction has been held
+
+public:
+    std::string saldiriAnimasyonuIsmi_1;
+    std::string saldiriAnimasyonuIsmi_2;
+
+    float dusmanHasari = 20.f;
+    float maxVerticalDamageDistance = 2.5f;
+    bool useAnimationEventForProjectile = false;
     int triggerToHit = 0;
     int triggerHitToWalk = 0;
     int triggerHitToRun = 0;
     int triggerHitToCombatidle = 0;
+    engine::Template rangedProjectilePrefab;
+    engine::Template rangedMuzzleFlashPrefab;
+    engine::Template rangedExplosionPrefab;
+    engine::Ref<engine::Object> projectileSpawnPoint;
 
     bool IsRanged() const { return rangedProjectilePrefab.valid(); }
     // The damage a hit of `hitValue` deals to the player: defence and the shield term S lower it,
@@ -82,17 +106,5 @@ private:
     bool PlayerHasParameter(int id);
     void ResetReactionState();
 
-    engine::Ref<Saldir> saldir_;
-    engine::Ref<engine::Animation> anim_;
-    engine::Ref<OyuncuMekanikleriUI> controller_;
-    engine::Ref<OyuncuUI> stats_;
-    engine::Ref<engine::CharacterController> playerController_;
-    engine::Ref<engine::Object> cachedTarget_;
-    engine::Ref<Yoldas> targetCompanion_;
-    engine::Ref<engine::Animation> companionAnim_;
-    bool targetIsPlayer_ = false;
     std::unordered_set<int> parameterIds_;
-    bool parametersFilled_ = false;
-    bool yeniDogusOlcegiBekliyor_ = false;
-    float playerHitTimer_ = 0.f;  // how long the player's hit reaction has been held
 };

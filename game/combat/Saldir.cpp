@@ -114,11 +114,13 @@ bool Saldir::PlayerDead() {
 // ---------------------------------------------------------------- services
 
 void Saldir::UpdateDestination(const engine::Vector3& d) {
-    engine::NavMeshAgent* agent = navMeshAgent.Get();
-    if (!agent || !agent->isActiveAndEnabled() || !agent->isOnNavMesh()) return;
+    // The throttle is tested first: it reads only this component, and most calls end there, with
+    // the agent and its crowd entry left unread.
     float e = engine::Vec3::SqrMagnitude(d - lastDestination);
     if (e < 0.01f) return;
     if (e <= 1.f && engine::Time::time < destinationUpdateTimer) return;
+    engine::NavMeshAgent* agent = navMeshAgent.Get();
+    if (!agent || !agent->isActiveAndEnabled() || !agent->isOnNavMesh()) return;
     agent->SetDestination(d);
     lastDestination = d;
     destinationUpdateTimer = engine::Time::time + 0.2;

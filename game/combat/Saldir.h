@@ -30,49 +30,63 @@ class dolan;
 class Saldir : public engine::Component {
     ENGINE_COMPONENT(Saldir)
 public:
+    // Every enemy's fight runs each frame, and most of it only tests fields to learn there is
+    // little to do: what it reads on every frame (the references, flags, timers, the last
+    // destination and the three clip names of the chase and the swing) lead, so a frame reads the
+    // first few cache lines of the component; what only the rare paths read (going home, fleeing,
+    // the calm and combat idle clips, the spawners) follows.
     engine::Ref<engine::Object> Player;
     engine::Ref<engine::Object> saldirilanKisi;  // the player or a companion
     engine::Ref<engine::Animation> anim;
-    std::string saldiriAnimasyonuIsmi_1;
-    std::string saldiriAnimasyonuIsmi_2;
-    std::string kosmaAnimasyonu;
-    std::string sakinIdleAnimasyonuIsmi;
-    std::string dovusIdleAnimasyonuIsmi;
+    engine::Ref<HasarVer> hasarVer;
+    engine::Ref<engine::NavMeshAgent> navMeshAgent;
+    engine::Ref<Yoldas> yoldas;
+    engine::Ref<OyuncuUI> cachedOyuncuUI;
+    engine::Ref<SkillHasarVer> cachedSkillHasarVer;
+    engine::Ref<EnemySkillController> skillController;
+
+private:
+    engine::Ref<OyuncuMekanikleriUI> controller_;
+    engine::Ref<engine::Object> cachedTarget_;
+    bool targetIsPlayer_ = false;
+    bool targetIsCompanion_ = false;
+
+public:
     bool saldirsinMi = false;
     bool saldiriAnimasyonuOynasinMi = true;
     bool saldirdiMi = false;
+    bool dolansinMi = true;
+    bool geriDonsunMu = false;
+    bool yardimciIntegerSecildiMi = false;
+    bool saldiriYapiliyorMu = false;
+    bool oyuncuYakindaMi = false;
+    bool kacanMenzilliMi = false;
+    bool kaciyorMu = false;
+    int yardimciInteger = 0;  // the attack variant of the current swing: 1 or 2 (0 none)
     float oyuncuyuKovalamaUzakligi = 25.f;
     float saldirmaUzakligi = 4.f;
     float kosmaAnimasyonuHizi = 1.f;
     float saldiriSayaci = 0.f;
     float animasyonSayaci = 0.f;
     float idleSuresi = 3.f;
-    float slottanAzamiUzaklik = 100.f;
-    bool dolansinMi = true;
-    bool geriDonsunMu = false;
-    bool yardimciIntegerSecildiMi = false;
-    int yardimciInteger = 0;  // the attack variant of the current swing: 1 or 2 (0 none)
-    bool saldiriYapiliyorMu = false;
-    engine::Ref<HasarVer> hasarVer;
-    engine::Ref<engine::NavMeshAgent> navMeshAgent;
-    engine::Ref<Spawner> spawner;
-    engine::Ref<BuyuluKuleSpawner> buyuluKuleSpawner;
-    engine::Ref<Yoldas> yoldas;
-    bool oyuncuYakindaMi = false;
-    engine::Vector3 baslangicKonumu{0.f};
-    engine::Vector3 lastDestination{engine::Mathf::Infinity};
-    double destinationUpdateTimer = 0.0;
-    engine::Ref<OyuncuUI> cachedOyuncuUI;
-    engine::Ref<SkillHasarVer> cachedSkillHasarVer;
-    engine::Ref<dolan> cachedDolan;
-    engine::Ref<EnemySkillController> skillController;
     float distanceCheckTimer = 0.f;
     float targetReevaluationTimer = 0.f;
-    bool kacanMenzilliMi = false;
     float kacisBeklemeSayaci = 0.f;
-    bool kaciyorMu = false;
-    engine::Vector3 kacisHedefi{0.f};
+    engine::Vector3 lastDestination{engine::Mathf::Infinity};
+    double destinationUpdateTimer = 0.0;
     double savasBaslangicZamani = 0.0;
+    std::string saldiriAnimasyonuIsmi_1;
+    std::string saldiriAnimasyonuIsmi_2;
+    std::string kosmaAnimasyonu;
+
+    std::string sakinIdleAnimasyonuIsmi;
+    std::string dovusIdleAnimasyonuIsmi;
+    float slottanAzamiUzaklik = 100.f;
+    engine::Ref<Spawner> spawner;
+    engine::Ref<BuyuluKuleSpawner> buyuluKuleSpawner;
+    engine::Ref<dolan> cachedDolan;
+    engine::Vector3 baslangicKonumu{0.f};
+    engine::Vector3 kacisHedefi{0.f};
     static inline std::array<engine::RaycastHit, 50> losHits{};
     // Nothing but triggers, the player, companions and enemies between the two points.
     static bool ClearView(const engine::Vector3& from, const engine::Vector3& to);
@@ -103,9 +117,4 @@ private:
     void Chase();
     void Attack(float h);
     void RunHome();
-
-    engine::Ref<OyuncuMekanikleriUI> controller_;
-    engine::Ref<engine::Object> cachedTarget_;
-    bool targetIsPlayer_ = false;
-    bool targetIsCompanion_ = false;
 };
