@@ -435,13 +435,16 @@ namespace {
 //
 // The chain's stamps are read from the transforms' places in the watched stamps table, kept in a
 // list of their own, so the pass over every collider on each query reads a few compact lines
-// rather than a line of every transform of every chain.
+// rather than a line of every transform of every chain. An entry is half a cache line: its chain
+// ends at the first place 0 (never given to a transform), and a chain too deep to keep is marked by
+// the stamp rather than by a length of its own.
 constexpr int kChain = 6;
-struct SyncWatch {
-    uint64_t syncedStamp = 0;
-    uint32_t chain[kChain];  // places in Transform::watchedStamps()
-    int depth = -1;          // -1: a deeper chain, walked from the collider
+constexpr uint64_t kWalkChain = ~0ull;  // as `syncedStamp`: no chain kept, walked from the collider
+struct alignas(32) SyncWatch {
+    uint64_t syncedStamp = kWalkChain;
+    uint32_t chain[kChain] = {};  // places in Transform::watchedStamps(), then 0
 };
+static_assert(sizeof(SyncWatch) == 32);
 std::vector<SyncWatch> g_sync;
 
 struct ChainWatch {
@@ -468,8 +471,8 @@ struct TouchingPair {
 std::vector<TouchingPair> g_touching;
 
 bool KeptChainNewer(const SyncWatch& w, const uint64_t* stamps) {
-    if (w.depth < 0) return true;
-    for (int k = 0; k < w.depth; ++k)
+    if (w.syncedStamp == kWalkChain) return true;
+    for (int k = 0; k < kChain && w.chain[k] != 0; ++k)
         if (stamps[w.chain[k]] > w.syncedStamp) return true;
     return false;
 }
@@ -660,15 +663,17 @@ void PhysicsWorld::Resync(Collider& c) {
     b.syncedStamp = Transform::globalChangeStamp;
     if (b.registered) {
         SyncWatch& w = g_sync[b.index];
-        w.depth = 0;
+        w = SyncWatch{};
+        int depth = 0;
+        bool kept = true;
         for (Transform* p = &t; p; p = p->parent()) {
-            if (w.depth == kChain) {
-                w.depth = -1;
+            if (depth == kChain) {
+                kept = false;
                 break;
             }
-            w.chain[w.depth++] = p->WatchStamp();
+            w.chain[depth++] = p->WatchStamp();
         }
-        w.syncedStamp = b.syncedStamp;
+        w.syncedStamp = kept ? b.syncedStamp : kWalkChain;
     }
     b.bodyTopology = 0;  // the object may have a new parent: its body is looked for again when asked
     // A collider just added has an exact box already; a moved one gets Bullet's slightly fattened
