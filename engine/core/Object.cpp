@@ -249,6 +249,7 @@ Component* Object::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     Runtime::Get().OnComponentAdded(raw);
     return raw;
 }

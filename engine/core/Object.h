@@ -249,6 +249,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added to or taken from the list, and no two objects ever
+    // share one: a note of what the list held, kept with its stamp, is good while the stamp is.
+    uint64_t componentsStamp() const { return componentsStamp_; }
 
     // Building an object tree from content is done with the callbacks held back (see Runtime).
     static Object* Create(const std::string& name, Transform* parent = nullptr);
@@ -266,9 +269,12 @@ private:
         for (auto* ch : transform_.children()) ch->gameObject()->template CollectInChildren<T>(out, includeInactive);
     }
     void MarkDeadTree();
+    void ComponentsChanged() { componentsStamp_ = ++lastComponentsStamp_; }
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline uint64_t lastComponentsStamp_ = 0;
+    uint64_t componentsStamp_ = ++lastComponentsStamp_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

@@ -312,6 +312,7 @@ void Runtime::FreeObject(Object* o) {
         }
         x->transform_.children_.clear();
         x->components_.clear();
+        x->ComponentsChanged();
     }
     if (all.size() == 1) {
         auto it = std::find_if(objects_.rbegin(), objects_.rend(),
@@ -344,6 +345,7 @@ void Runtime::FinishDestroy() {
             UnlistPhases(c);
             std::erase(pendingAwake_, c);
             std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            o->ComponentsChanged();
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();

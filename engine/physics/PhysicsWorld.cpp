@@ -125,10 +125,10 @@ bool KeyIs(const Collider& c, const ShapeKey& k) {
 // Most components of an object keep the empty callback, so the loop over them is kept to a table
 // read and one comparison each. The list can change only inside a call, so its start and length are
 // read again after each call rather than on every step; components added during the send are not
-// reached (the count taken at the start bounds the loop).
+// reached (the count taken at the start bounds the loop). True when it called any.
 template <auto m, class Arg>
-void SendToObject(Object* o, const char* what, Arg& arg) {
-    if (!o || !o->alive() || !o->activeInHierarchy()) return;
+bool SendToObject(Object* o, const char* what, Arg& arg, ListenerPlaces* kept = nullptr) {
+    if (!o || !o->alive() || !o->activeInHierarchy()) return false;
     // Component's own entry; when it cannot be read every component is called as if it overrode m.
     const void* own = TableEntry(PlainComponent(), m);
     const bool callAll = own == nullptr;
@@ -136,22 +136,65 @@ void SendToObject(Object* o, const char* what, Arg& arg) {
     const size_t n = comps.size();
     const std::unique_ptr<Component>* items = comps.data();
     size_t limit = n;
-    for (size_t i = 0; i < limit; ++i) {
+    size_t i = 0;
+    bool called = false;
+    // With the places of the overriding components noted for this very list, only they are read.
+    // A call that changes the list ends the noted places' use: the send goes on from the next
+    // place, the way the loop below would have.
+    if (kept && !callAll) {
+        const uint64_t stamp = o->componentsStamp();
+        if (kept->stamp != stamp) {
+            kept->stamp = 0;
+            int count = 0;
+            for (size_t k = 0; k < n && count <= ListenerPlaces::kMax; ++k)
+                if (TableEntry(items[k].get(), m) != own) {
+                    if (count < ListenerPlaces::kMax && k <= UINT8_MAX) kept->place[count] = static_cast<uint8_t>(k);
+                    ++count;
+                }
+            if (count <= ListenerPlaces::kMax && n <= UINT8_MAX + 1u) {
+                kept->count = static_cast<uint8_t>(count);
+                kept->stamp = stamp;
+            }
+        }
+        if (kept->stamp == stamp) {
+            // Copied out: a callback may free what holds the note.
+            ListenerPlaces places = *kept;
+            for (int k = 0; k < places.count; ++k) {
+                Component* c = items[places.place[k]].get();
+                if (!c->isActiveAndEnabled()) continue;
+                Runtime::Guard(c, what, [&] { (c->*m)(arg); });
+                called = true;
+                if (o->componentsStamp() != stamp) {
+                    i = places.place[k] + 1u;
+                    items = comps.data();
+                    limit = std::min(n, comps.size());
+                    break;
+                }
+            }
+            if (i == 0) return called;
+        }
+    }
+    for (; i < limit; ++i) {
         Component* c = items[i].get();
         // With `own` known, an entry that differs from it (a null one too) is an override.
         if (!callAll && TableEntry(c, m) == own) continue;
         if (!c->isActiveAndEnabled()) continue;
         Runtime::Guard(c, what, [&] { (c->*m)(arg); });
+        called = true;
         items = comps.data();
         limit = std::min(n, comps.size());
     }
+    return called;
 }
 
-// To a collider's object, then to its body's object when that is another.
+// To a collider's object, then to its body's object when that is another. The notes of their
+// listeners are held by the collider: once a callback has run it may have been freed (a scene
+// change frees at once), so the second send then goes without its note.
 template <auto m, class Arg>
-void SendToBoth(Object* o, Object* bodyObject, const char* what, Arg& arg) {
-    SendToObject<m>(o, what, arg);
-    if (bodyObject && bodyObject != o) SendToObject<m>(bodyObject, what, arg);
+void SendToBoth(Object* o, Object* bodyObject, const char* what, Arg& arg, ListenerPlaces* kept = nullptr,
+                ListenerPlaces* bodyKept = nullptr) {
+    const bool called = SendToObject<m>(o, what, arg, kept);
+    if (bodyObject && bodyObject != o) SendToObject<m>(bodyObject, what, arg, called ? nullptr : bodyKept);
 }
 
 }  // namespace
@@ -392,13 +435,16 @@ namespace {
 //
 // The chain's stamps are read from the transforms' places in the watched stamps table, kept in a
 // list of their own, so the pass over every collider on each query reads a few compact lines
-// rather than a line of every transform of every chain.
+// rather than a line of every transform of every chain. An entry is half a cache line: its chain
+// ends at the first place 0 (never given to a transform), and a chain too deep to keep is marked by
+// the stamp rather than by a length of its own.
 constexpr int kChain = 6;
-struct SyncWatch {
-    uint64_t syncedStamp = 0;
-    uint32_t chain[kChain];  // places in Transform::watchedStamps()
-    int depth = -1;          // -1: a deeper chain, walked from the collider
+constexpr uint64_t kWalkChain = ~0ull;  // as `syncedStamp`: no chain kept, walked from the collider
+struct alignas(32) SyncWatch {
+    uint64_t syncedStamp = kWalkChain;
+    uint32_t chain[kChain] = {};  // places in Transform::watchedStamps(), then 0
 };
+static_assert(sizeof(SyncWatch) == 32);
 std::vector<SyncWatch> g_sync;
 
 struct ChainWatch {
@@ -425,8 +471,8 @@ struct TouchingPair {
 std::vector<TouchingPair> g_touching;
 
 bool KeptChainNewer(const SyncWatch& w, const uint64_t* stamps) {
-    if (w.depth < 0) return true;
-    for (int k = 0; k < w.depth; ++k)
+    if (w.syncedStamp == kWalkChain) return true;
+    for (int k = 0; k < kChain && w.chain[k] != 0; ++k)
         if (stamps[w.chain[k]] > w.syncedStamp) return true;
     return false;
 }
@@ -617,15 +663,17 @@ void PhysicsWorld::Resync(Collider& c) {
     b.syncedStamp = Transform::globalChangeStamp;
     if (b.registered) {
         SyncWatch& w = g_sync[b.index];
-        w.depth = 0;
+        w = SyncWatch{};
+        int depth = 0;
+        bool kept = true;
         for (Transform* p = &t; p; p = p->parent()) {
-            if (w.depth == kChain) {
-                w.depth = -1;
+            if (depth == kChain) {
+                kept = false;
                 break;
             }
-            w.chain[w.depth++] = p->WatchStamp();
+            w.chain[depth++] = p->WatchStamp();
         }
-        w.syncedStamp = b.syncedStamp;
+        w.syncedStamp = kept ? b.syncedStamp : kWalkChain;
     }
     b.bodyTopology = 0;  // the object may have a new parent: its body is looked for again when asked
     // A collider just added has an exact box already; a moved one gets Bullet's slightly fattened
@@ -1070,7 +1118,8 @@ void PhysicsWorld::DeliverTrigger(Phase phase, Collider& self, Collider& other) 
     if (phase == Phase::Enter)
         SendToBoth<&Component::OnTriggerEnter>(o, ro, "OnTriggerEnter", other);
     else if (phase == Phase::Stay)
-        SendToBoth<&Component::OnTriggerStay>(o, ro, "OnTriggerStay", other);
+        SendToBoth<&Component::OnTriggerStay>(o, ro, "OnTriggerStay", other, &self.body_->stayListeners,
+                                              &self.body_->bodyStayListeners);
     else
         SendToBoth<&Component::OnTriggerExit>(o, ro, "OnTriggerExit", other);
 }

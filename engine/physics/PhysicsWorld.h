@@ -31,6 +31,16 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// Where in an object's component list the components that override one callback are, noted with
+// the list's stamp (Object::componentsStamp) when it was read: while the stamp is the same the list
+// holds the same components in the same places, so a send reaches them without reading the others.
+struct ListenerPlaces {
+    static constexpr int kMax = 7;
+    uint64_t stamp = 0;  // 0: nothing noted (no object has that stamp)
+    uint8_t count = 0;
+    uint8_t place[kMax] = {};
+};
+
 struct alignas(64) ColliderBody {
     ColliderBody();
     ~ColliderBody();
@@ -60,16 +70,21 @@ struct alignas(64) ColliderBody {
     bool upright = false;             // ignores the object's rotation (controllers, terrain)
     bool rotateOffset = true;         // localCenter turns with the object
 
-    // What the sync of a moved collider and the look for its body read, on one line of their own.
+    // The listeners of the object of the collider's body, when that is another (trigger stays).
+    ListenerPlaces bodyStayListeners;
+
+    // What the sync of a moved collider, the look for its body and a trigger stay's delivery to
+    // the collider's object read, on one line of their own.
     alignas(64) bool registered = false;  // in PhysicsWorld::colliders_
-    bool inBullet = false;      // in the Bullet world (has a usable shape)
+    bool inBullet = false;        // in the Bullet world (has a usable shape)
+    bool withController = false;  // on a character controller's object or below it
+    int scratchIndex = 0;
     size_t index = 0;           // position in PhysicsWorld::colliders_
     uint64_t syncedStamp = 0;   // Transform::globalChangeStamp when last copied
     uint64_t bodyTopology = 0;  // PhysicsWorld::bodyTopology_ when `rigidbody` was found
     Rigidbody* rigidbody = nullptr;
-    bool withController = false;  // on a character controller's object or below it
-    uint64_t mark = 0;            // query de-duplication
-    int scratchIndex = 0;
+    uint64_t mark = 0;  // query de-duplication
+    ListenerPlaces stayListeners;  // of the collider's object, for its trigger stays
 };
 
 // Which colliders a movement sweep or contact test may meet.

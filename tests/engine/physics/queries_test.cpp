@@ -347,7 +347,7 @@ TEST_F(QueriesTest, OverlapBoxIsOriented) {
 
 TEST_F(QueriesTest, ABoxFollowsItsAncestorsAtAnyDepthAndAfterANewGrandparent) {
     const Vector3 z{0, 0, 1};
-    for (int depth : {2, 9}) {
+    for (int depth : {2, 5, 6, 9}) {  // around the longest chain a collider keeps
         SCOPED_TRACE(depth);
         std::vector<Object*> chain;
         for (int i = 0; i < depth; ++i) {

@@ -1,5 +1,7 @@
 // Trigger callbacks: order, once per fixed step, and the exits that deactivation, disabling and
 // destruction bring.
+#include <map>
+
 #include "tests/engine/physics/PhysicsScene.h"
 
 using namespace engine;
@@ -147,6 +149,93 @@ TEST_F(TriggersTest, EveryComponentWhoseTypeOverridesACallbackHearsIt) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Stays"), 2 * stays);
     EXPECT_EQ(std::count(log.begin(), log.end(), "SecondBase"), stays);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Enters"), 1);
+    heard = nullptr;
+}
+
+// A stay reaches the components its object holds at that step, in their order, however the list
+// changed since the last one: on the collider's own object and on its body's object, and when a
+// callback adds a listener in the middle of a send (reached from the next step on).
+TEST_F(TriggersTest, AStayReachesTheListenersTheObjectHoldsNow) {
+    static std::vector<std::string>* heard;
+    std::vector<std::string> log;
+    heard = &log;
+    struct Silent : Component {};
+    struct Tagged : Component {
+        std::string tag;
+        std::function<void(Tagged&)> onStay;
+        void OnTriggerStay(Collider&) override {
+            heard->push_back(tag);
+            if (auto f = std::exchange(onStay, nullptr)) f(*this);
+        }
+    };
+    using Listeners = std::map<std::string, Component*>;
+    struct Case {
+        const char* change;
+        std::function<void(Object*, Listeners&)> apply;  // a frame before the two steps heard
+        std::function<void(Listeners&)> arm;             // just before them (null: nothing)
+        std::vector<std::string> firstStay, secondStay;
+    };
+    auto add = [](Object* o, const std::string& tag) {
+        auto* t = o->AddComponent<Tagged>();
+        t->tag = tag;
+        return t;
+    };
+    const Case cases[] = {
+        {"nothing", [](Object*, Listeners&) {}, nullptr, {"a", "b"}, {"a", "b"}},
+        {"a listener added", [&](Object* o, Listeners&) { add(o, "c"); }, nullptr, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a listener destroyed", [](Object*, Listeners& m) { Destroy(m["a"]); }, nullptr, {"b"}, {"b"}},
+        {"a listener disabled", [](Object*, Listeners& m) { m["a"]->SetEnabled(false); }, nullptr, {"b"}, {"b"}},
+        // The list keeps its length, and its listeners move down a place each.
+        {"a silent one destroyed and a listener added",
+         [&](Object* o, Listeners& m) {
+             Destroy(m["silent"]);
+             add(o, "c");
+         },
+         nullptr,
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"a listener that adds one as it hears",
+         [](Object*, Listeners&) {},
+         [&](Listeners& m) { static_cast<Tagged*>(m["a"])->onStay = [&](Tagged& t) { add(t.gameObject(), "c"); }; },
+         {"a", "b"},
+         {"a", "b", "c"}},
+        {"a listener that destroys the next one as it hears",
+         [](Object*, Listeners&) {},
+         [](Listeners& m) {
+             Component* b = m["b"];
+             static_cast<Tagged*>(m["a"])->onStay = [b](Tagged&) { Destroy(b); };
+         },
+         {"a"},
+         {"a"}},
+    };
+    for (bool onBody : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (onBody ? " on the body's object" : " on the collider's object"));
+            TearDown();
+            SetUp();
+            Object* o = zone->gameObject();
+            if (onBody) {
+                Object* holder = Make("Holder", {5, 2, 0});
+                holder->AddComponent<Rigidbody>()->isKinematic = true;
+                zone->transform().SetParent(&holder->transform(), true);
+                o = holder;
+                Destroy(zoneLog);  // the body's object is the only one that listens
+            }
+            Listeners m;
+            m["silent"] = o->AddComponent<Silent>();
+            m["a"] = add(o, "a");
+            m["b"] = add(o, "b");
+            WalkTo(5);
+            ASSERT_GE(log.size(), 2u);
+            c.apply(o, m);
+            Frames(1);  // what was destroyed is gone
+            if (c.arm) c.arm(m);
+            for (const auto* expected : {&c.firstStay, &c.secondStay}) {
+                log.clear();
+                Step(Time::fixedDeltaTime);
+                EXPECT_EQ(log, *expected);
+            }
+        }
     heard = nullptr;
 }
 
