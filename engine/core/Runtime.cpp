@@ -36,6 +36,20 @@ std::unordered_map<const Component*, uint32_t> g_routineOwners;
 // The children UpdateActivation is going through, one run of entries per object being visited.
 std::vector<Transform*> g_activationKids;
 
+// How far ahead of the component being called the phase loop starts reading: far enough for the
+// load to land during a short callback, near enough that a long one does not push it out again.
+constexpr size_t kPhaseAhead = 2;
+// How far ahead the scan by name starts reading the objects it will test.
+constexpr size_t kFindAhead = 8;
+
+// A component's table pointer, liveness and frame flags: the bytes the phase loop tests and the
+// call reads first. They may straddle two lines (objects are only sixteen-byte aligned).
+inline void PrefetchHead(const Component* c) {
+    const char* p = reinterpret_cast<const char*>(c);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 23);
+}
+
 // Bit k: the component's type overrides kPhaseCallbacks[k]. Worked out once per type (per table).
 uint8_t PhaseMask(const Component* c) {
     static std::unordered_map<const void*, uint8_t> byTable;
@@ -406,7 +420,12 @@ Object* Runtime::Find(const std::string& nameOrPath) const {
     std::string first = path.substr(0, slash);
     // The name is tested first: it sits beside the object's start, while its activity lies further
     // in, so most objects are passed over after one read.
-    for (auto& o : objects_) {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Nearly every object is passed over on its name's length alone, so the scan waits on
+        // nothing but those reads: start the ones a few objects on while this one is tested.
+        if (i + kFindAhead < count) __builtin_prefetch(&objects_[i + kFindAhead]->name);
+        const std::unique_ptr<Object>& o = objects_[i];
         if (o->name != first) continue;
         if (!o->alive() || !o->activeInHierarchy()) continue;
         if (slash == std::string::npos) return o.get();
@@ -493,6 +512,9 @@ void Runtime::RunRoutines(WaitKind phase) {
     // Routines started during this pass wait for the next one.
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Most entries are passed over after their flags and wait are read: start the next
+        // entry's line while this one is tested or resumed.
+        if (i + 1 < n) __builtin_prefetch(routines_[i + 1].get());
         RoutineEntry* e = routines_[i].get();
         if (e->finished) continue;
         if (!e->owner) {  // owner destroyed
@@ -653,6 +675,10 @@ void Runtime::Step(float dt) {
         auto& list = g_phase[phase];
         const size_t n = list.size();
         for (size_t i = 0; i < n && i < list.size(); ++i) {
+            // The test below is the first read of a component that lies anywhere in memory: ask
+            // for the next ones' first bytes now, so their loads overlap this one's callback.
+            // (A hole or a component the callback frees is only a hint: nothing is read.)
+            if (i + kPhaseAhead < list.size()) PrefetchHead(list[i + kPhaseAhead]);
             Component* c = list[i];
             if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, what, [&] { callback(c); });
         }

@@ -53,6 +53,13 @@ void RenderSystem::Remove(TrailRenderer* t) { RemoveFrom(trails_, t, iterating_,
 void RenderSystem::OnAfterLateUpdate() {
     iterating_ = true;
     for (size_t i = 0, n = particles_.size(); i < n; ++i) {
+        // Each system is tested and advanced from lines of its own, apart from the others': start
+        // the next one's header and timing settings while this one runs.
+        if (i + 1 < n)
+            if (const ParticleSystem* next = particles_[i + 1]) {
+                __builtin_prefetch(next);
+                __builtin_prefetch(&next->main.useUnscaledTime);
+            }
         ParticleSystem* p = particles_[i];
         if (!p || !p->alive() || !p->isActiveAndEnabled()) continue;
         p->Advance(p->main.useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
