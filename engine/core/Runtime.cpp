@@ -677,8 +677,9 @@ void Runtime::Step(float dt) {
         for (size_t i = 0; i < n && i < list.size(); ++i) {
             // The test below is the first read of a component that lies anywhere in memory: ask
             // for the next ones' first bytes now, so their loads overlap this one's callback.
-            // (A hole or a component the callback frees is only a hint: nothing is read.)
-            if (i + kPhaseAhead < list.size()) PrefetchHead(list[i + kPhaseAhead]);
+            // (A component the callback frees is only a hint: nothing is read.)
+            if (i + kPhaseAhead < list.size())
+                if (const Component* next = list[i + kPhaseAhead]) PrefetchHead(next);
             Component* c = list[i];
             if (c && c->started_ && c->enabledState_ && c->alive()) Guard(c, what, [&] { callback(c); });
         }
